@@ -1,0 +1,77 @@
+#include "engine/core/Assets.h"
+
+#include <mutex>
+
+#include "engine/core/Errors.h"
+
+namespace pv {
+
+namespace {
+template <class Ptr>
+struct Kind {
+    std::map<std::string, std::function<Ptr(const nlohmann::json&)>> factories;
+    std::map<std::string, Ptr> cache;
+};
+struct AllKinds {
+    std::recursive_mutex mutex;
+    Kind<MeshPtr> meshes;
+    Kind<TexturePtr> textures;
+    Kind<AudioClipPtr> sounds;
+};
+AllKinds& all() {
+    static AllKinds a;
+    return a;
+}
+
+template <class Ptr>
+Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
+    nlohmann::json desc = descIn.is_string() ? nlohmann::json{{"type", descIn}} : descIn;
+    if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
+        throw EngineError(std::string(what) + " description needs a \"type\" string: " + descIn.dump());
+    std::string key = desc.dump();
+    std::lock_guard lock(all().mutex);
+    if (auto it = k.cache.find(key); it != k.cache.end()) return it->second;
+    std::string type = desc["type"];
+    auto f = k.factories.find(type);
+    if (f == k.factories.end()) throw EngineError(std::string("unknown ") + what + " type \"" + type + "\"");
+    Ptr p;
+    try {
+        p = f->second(desc);
+    } catch (const nlohmann::json::exception& e) {
+        throw EngineError(std::string("bad ") + what + " description " + key + ": " + e.what());
+    }
+    if (!p) throw EngineError(std::string("bad ") + what + " description " + key);
+    k.cache[key] = p;
+    return p;
+}
+}  // namespace
+
+bool Assets::registerMesh(const std::string& t, MeshFactory f) {
+    std::lock_guard lock(all().mutex);
+    all().meshes.factories[t] = std::move(f);
+    return true;
+}
+bool Assets::registerTexture(const std::string& t, TextureFactory f) {
+    std::lock_guard lock(all().mutex);
+    all().textures.factories[t] = std::move(f);
+    return true;
+}
+bool Assets::registerSound(const std::string& t, SoundFactory f) {
+    std::lock_guard lock(all().mutex);
+    all().sounds.factories[t] = std::move(f);
+    return true;
+}
+MeshPtr Assets::mesh(const nlohmann::json& d) { return lookup(all().meshes, d, "mesh"); }
+TexturePtr Assets::texture(const nlohmann::json& d) { return lookup(all().textures, d, "texture"); }
+AudioClipPtr Assets::sound(const nlohmann::json& d) { return lookup(all().sounds, d, "sound"); }
+bool Assets::hasMeshType(const std::string& t) { return all().meshes.factories.count(t) > 0; }
+bool Assets::hasTextureType(const std::string& t) { return all().textures.factories.count(t) > 0; }
+bool Assets::hasSoundType(const std::string& t) { return all().sounds.factories.count(t) > 0; }
+void Assets::clearCache() {
+    std::lock_guard lock(all().mutex);
+    all().meshes.cache.clear();
+    all().textures.cache.clear();
+    all().sounds.cache.clear();
+}
+
+}  // namespace pv

@@ -1,0 +1,41 @@
+#pragma once
+// Procedural assets by description. A description is a JSON object such as
+// {"type": "box", "size": [2, 1, 4]}; content/ registers one factory per type, scene files name
+// them, and equal descriptions share one cached asset.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/TextureData.h"
+
+namespace pv {
+
+class Assets {
+public:
+    using MeshFactory = std::function<MeshPtr(const nlohmann::json&)>;
+    using TextureFactory = std::function<TexturePtr(const nlohmann::json&)>;
+    using SoundFactory = std::function<AudioClipPtr(const nlohmann::json&)>;
+
+    // Registration (from static initialisers in content/). Returns true so it can seed a static.
+    static bool registerMesh(const std::string& type, MeshFactory f);
+    static bool registerTexture(const std::string& type, TextureFactory f);
+    static bool registerSound(const std::string& type, SoundFactory f);
+
+    // Lookup; throws EngineError naming the type when it is unknown or the factory rejects the
+    // description. A bare string "box" is the same as {"type": "box"}.
+    static MeshPtr mesh(const nlohmann::json& desc);
+    static TexturePtr texture(const nlohmann::json& desc);
+    static AudioClipPtr sound(const nlohmann::json& desc);
+
+    static bool hasMeshType(const std::string& type);
+    static bool hasTextureType(const std::string& type);
+    static bool hasSoundType(const std::string& type);
+    static void clearCache();
+};
+
+}  // namespace pv

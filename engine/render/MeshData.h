@@ -1,0 +1,25 @@
+#pragma once
+// CPU-side geometry made by code (content/procedural) and drawn by the player.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace pv {
+
+struct MeshData {
+    std::string name;
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;   // one per position
+    std::vector<Vector2> uvs;       // one per position
+    std::vector<uint32_t> indices;  // triangles, clockwise seen from outside (left-handed world)
+    Vector3 boundsMin, boundsMax;
+    // Bumped whenever the data changes so the renderer re-uploads it.
+    uint32_t version = 1;
+    void computeBounds();
+};
+using MeshPtr = std::shared_ptr<const MeshData>;
+
+}  // namespace pv

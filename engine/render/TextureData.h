@@ -1,0 +1,26 @@
+#pragma once
+// An RGBA8 image made by code: paint liveries, window grids, UI sprites with a real alpha mask.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace pv {
+
+struct TextureData {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // width*height*4, row 0 at the top
+    bool repeat = true;         // wrap mode for world textures; sprites clamp
+    bool filter = true;         // bilinear + mipmaps
+    uint32_t version = 1;
+
+    Color pixel(int x, int y) const;
+    // Alpha at normalised coordinates (u right, v up from the bottom), for alpha hit tests.
+    float alphaAt(float u, float v) const;
+};
+using TexturePtr = std::shared_ptr<const TextureData>;
+
+}  // namespace pv
