@@ -1,0 +1,26 @@
+#pragma once
+// Frame time. deltaTime is the frame's time scaled by timeScale (and fixedDeltaTime inside a fixed
+// step); no fixed step runs while timeScale is 0.
+#include <cstdint>
+
+namespace pv {
+
+class Time {
+public:
+    float deltaTime = 0;           // scaled, this frame
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;  // game time per physics step
+    float timeScale = 1;
+    float maximumDeltaTime = 1.0f / 3.0f;  // a stall never fast-forwards more than this
+    double time = 0;               // scaled seconds since start
+    double unscaledTime = 0;
+    double realtimeSinceStartup = 0;
+    double fixedTime = 0;
+    int64_t frameCount = 0;
+    int targetFrameRate = 60;
+    bool inFixedStep = false;
+    // Interpolation factor between the last two physics steps, for drawing.
+    float fixedAlpha = 1.0f;
+};
+
+}  // namespace pv
