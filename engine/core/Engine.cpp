@@ -100,6 +100,9 @@ void Engine::frame(double realDt) {
         if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyQueued_)
             call(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
+    renderFrame_.clear();
+    renderFrame_.windowWidth = screenWidth_;
+    renderFrame_.windowHeight = screenHeight_;
     for (auto& s : systems_) s->postLateUpdate();
     processDestroys();
     for (auto& s : systems_) s->endFrame();

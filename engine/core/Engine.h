@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Input.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/scene/SceneManager.h"
 
 namespace pv {
@@ -47,6 +48,16 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     const Clock& clock() const { return *clock_; }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+
+    // Window size in pixels (the player sets it before each frame; headless keeps 1280x720).
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int w, int h) {
+        screenWidth_ = w > 0 ? w : 1;
+        screenHeight_ = h > 0 ? h : 1;
+    }
+    // What this frame shows; cleared before the systems' postLateUpdate fills it.
+    RenderFrame& renderFrame() { return renderFrame_; }
 
     Scene* activeScene() { return active_.get(); }
     Scene& persistentScene() { return *persistent_; }
@@ -125,6 +136,8 @@ private:
         double due;
     };
     std::vector<Doomed> doomed_;
+    RenderFrame renderFrame_;
+    int screenWidth_ = 1280, screenHeight_ = 720;
     double fixedAccumulator_ = 0;
     bool shutDown_ = false;
 };
