@@ -21,6 +21,9 @@ public:
         o.dataDirectory = dataDir;
         engine_ = std::make_unique<Engine>(o);
         engine_->scenes().setBuildList({"Test", "Other"});
+        // Two empty scenes to move between.
+        SceneManager::registerBuilder("Test", [](Scene&) {});
+        SceneManager::registerBuilder("Other", [](Scene&) {});
     }
     Engine& engine() { return *engine_; }
     Log& log() { return engine_->log(); }
