@@ -1,0 +1,21 @@
+#pragma once
+// The render settings behind each engine quality level (0 "Very Low" .. 5 "Ultra"; the game offers
+// 1, 2 and 3). Everything here changes what is drawn or how much it costs.
+namespace pv {
+
+struct RenderQuality {
+    const char* name = "Medium";
+    bool shadows = true;
+    int shadowMapSize = 1024;   // texels per side
+    bool softShadows = false;   // 4-tap filtered shadow edges
+    int msaaSamples = 0;        // 0: no multisampling
+    float drawDistance = 320;   // far clip and fog end limit, metres
+    int particleBudget = 384;   // particles drawn at most per frame
+    float renderScale = 1.0f;   // 3D scene resolution relative to the window
+};
+
+inline constexpr int kQualityLevelCount = 6;
+// Levels outside 0..5 are clamped to the nearest one.
+const RenderQuality& renderQualityFor(int level);
+
+}  // namespace pv
