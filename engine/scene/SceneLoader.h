@@ -1,0 +1,105 @@
+#pragma once
+// Scene files: JSON object trees under content/scenes/, prefabs under content/prefabs/, the build
+// list content/scenes/build.json and the tag and layer lists content/tags.json. The format is
+// described in docs/scene-format.md.
+//
+// Loading is all or nothing: every problem of a file (bad JSON, unknown component, field,
+// operation or tag, a value of the wrong type, a path that names no object) is collected with
+// the file and the JSON path inside it, and the load then throws SceneFileError listing them, so
+// a scene never starts half-built.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Errors.h"
+
+namespace pv {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+// One problem in a scene file.
+struct SceneProblem {
+    std::string file;        // as given to the loader (relative to the content folder when inside it)
+    std::string jsonPath;    // JSON pointer inside the file ("/objects/2/components/0/speed"); may be empty
+    std::string objectPath;  // the object it concerns, when known ("Canvas/Menu/Play")
+    std::string message;
+    // "file: /json/path (object Canvas/Menu): message"
+    std::string text() const;
+};
+
+class SceneFileError : public EngineError {
+public:
+    explicit SceneFileError(std::vector<SceneProblem> problems);
+    const std::vector<SceneProblem>& problems() const { return problems_; }
+
+private:
+    std::vector<SceneProblem> problems_;
+};
+
+// The project's tags and layers (content/tags.json).
+struct TagList {
+    std::vector<std::string> tags;
+    std::map<std::string, int> layers;  // name -> layer number 0..31
+    bool hasTag(const std::string& tag) const;
+    // Layer number of a name; -1 when unknown.
+    int layer(const std::string& name) const;
+    // Parses tags.json; throws SceneFileError naming `file` on a bad one.
+    static TagList parse(const nlohmann::json& j, const std::string& file);
+    // The engine's usual tags and layers, for loaders made without a content folder.
+    static TagList builtin();
+};
+
+struct BuildEntry {
+    std::string name;  // scene name ("MainMenu")
+    std::string file;  // relative to content/scenes/ ("MainMenu.json")
+};
+
+class SceneLoader {
+public:
+    // Reads contentDir/tags.json (the built-in lists when it does not exist) and
+    // contentDir/scenes/build.json (an empty build list when it does not exist). Throws
+    // SceneFileError when either is present but broken.
+    explicit SceneLoader(std::string contentDir);
+    // A loader with explicit lists (tests, the fuzzer).
+    SceneLoader(std::string contentDir, TagList tags, std::vector<BuildEntry> buildList);
+
+    const std::string& contentDir() const { return contentDir_; }
+    const TagList& tags() const { return tags_; }
+    const std::vector<BuildEntry>& buildList() const { return buildList_; }
+    std::vector<std::string> sceneNames() const;
+    // The build entry of a scene name; nullptr when it is not listed.
+    const BuildEntry* entry(const std::string& sceneName) const;
+
+    // Builds the scene named in the build list into `scene` (which must be empty and not yet
+    // running); throws SceneFileError.
+    // On failure the scene is left empty. `filesRead`, when given, receives every file the scene
+    // pulled in (includes and prefabs, relative to the content folder).
+    void loadScene(const std::string& sceneName, Scene& scene, std::vector<std::string>* filesRead = nullptr) const;
+    // Builds a file (relative to contentDir/scenes/, or an absolute path) into `scene`.
+    void loadFile(const std::string& file, Scene& scene, std::vector<std::string>* filesRead = nullptr) const;
+    // Builds from JSON text; `fileLabel` names it in messages. Includes and prefabs are still read
+    // from the content folder.
+    void loadText(const std::string& text, const std::string& fileLabel, Scene& scene,
+                  std::vector<std::string>* filesRead = nullptr) const;
+
+    // Reads and parses a JSON file (depth-limited); throws SceneFileError naming it.
+    static nlohmann::json readJson(const std::string& path, const std::string& label);
+    static nlohmann::json parseJson(const std::string& text, const std::string& label);
+
+private:
+    std::string contentDir_;
+    TagList tags_;
+    std::vector<BuildEntry> buildList_;
+};
+
+// Reads content/scenes/build.json and content/tags.json from contentDir, sets the engine's build
+// list and makes loadScene(name) build scenes from their files. Throws SceneFileError when the
+// lists are broken. Returns the loader the engine now uses.
+std::shared_ptr<const SceneLoader> installContent(Engine& engine, const std::string& contentDir);
+
+}  // namespace pv
