@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextureData.h"
 
 namespace pv {
 
@@ -16,6 +17,9 @@ struct MeshData {
     std::vector<Vector2> uvs;       // one per position
     std::vector<uint32_t> indices;  // triangles, clockwise seen from outside (left-handed world)
     Vector3 boundsMin, boundsMax;
+    // The texture the mesh's uvs were laid out for (a model's colour atlas), drawn when the
+    // renderer's material has no main texture of its own; may be null.
+    TexturePtr texture;
     // Bumped whenever the data changes so the renderer re-uploads it.
     uint32_t version = 1;
     void computeBounds();

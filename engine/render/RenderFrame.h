@@ -32,12 +32,16 @@ struct DrawCamera {
     // Normalised viewport (0..1, origin bottom-left), e.g. a mini-map in a corner.
     float vx = 0, vy = 0, vw = 1, vh = 1;
     uint32_t cullingMask = 0xffffffffu;  // layers drawn
+    bool skybox = false;     // with clearColor: a sky gradient instead of the flat background
+    bool orthographic = false;
+    float orthographicSize = 5;  // half the view height in world units (orthographic only)
 };
 
 struct DrawLight {
     Vector3 direction{0.3f, -1.0f, 0.4f};  // the sun's travel direction
     Color color = Color::white();
     float intensity = 1.0f;
+    bool shadows = true;
 };
 
 struct DrawParticle {

@@ -1,0 +1,336 @@
+// Named models made of primitives, each one mesh textured through the shared atlas (Atlas.h):
+// "bus", "car", "wheel", "tree", "streetlight", "trafficcone", "barrier", "bench", "busstop",
+// "hydrant", "person", "gate", "arrow". Models stand on y = 0 and face +z; x is the right side.
+#include <memory>
+
+#include "content/procedural/Atlas.h"
+#include "content/procedural/MeshBuild.h"
+#include "content/procedural/Params.h"
+#include "engine/core/Assets.h"
+
+namespace pv::procedural {
+namespace {
+
+class Model {
+public:
+    void box(Vector3 size, Vector3 center, Slot s) { add(makeBox(size), center, {}, {1, 1, 1}, s); }
+    void add(const MeshData& m, Vector3 pos, Vector3 eulerDeg, Vector3 scale, Slot s) {
+        Placement p;
+        p.position = pos;
+        p.rotation = Quaternion::euler(eulerDeg);
+        p.scale = scale;
+        p.uv = slotRect(s);
+        b_.append(m, p);
+    }
+    // A convex outline in the xz plane (listed clockwise seen from above) extruded from y0 to y1.
+    void prism(const std::vector<Vector2>& xz, float y0, float y1, Slot s) {
+        MeshBuilder pb;
+        size_t n = xz.size();
+        for (size_t i = 1; i + 1 < n; ++i) {
+            Vector3 a{xz[0].x, y1, xz[0].y}, b{xz[i].x, y1, xz[i].y}, c{xz[i + 1].x, y1, xz[i + 1].y};
+            pb.flatTriangle(a, b, c);
+            pb.flatTriangle({a.x, y0, a.z}, {c.x, y0, c.z}, {b.x, y0, b.z});
+        }
+        for (size_t i = 0; i < n; ++i) {
+            Vector2 p = xz[i], q = xz[(i + 1) % n];
+            // Walking clockwise seen from above, the outside is on the left: that edge's
+            // bottom-left corner is q.
+            pb.quad({q.x, y0, q.y}, {q.x, y1, q.y}, {p.x, y1, p.y}, {p.x, y0, p.y});
+        }
+        add(pb.take("prism"), {}, {}, {1, 1, 1}, s);
+    }
+    MeshPtr done(Params& p) {
+        p.finish();
+        MeshData m = b_.take(p.type());
+        return std::make_shared<const MeshData>(std::move(m));
+    }
+
+private:
+    MeshBuilder b_;
+};
+
+// --- buses: 12 m long (z), 2.5 m wide (x), standing on y = 0 without wheels ---------------------
+// Wheels are separate objects: radius 0.5 at x = +-1.1, y = 0.5, z = +3.6 (front) and -3.4 (rear).
+
+void busCommon(Model& m, float len, float frontGlassTop) {
+    float h = len * 0.5f;
+    m.box({2.54f, 0.3f, 0.16f}, {0, 0.5f, h + 0.03f}, Slot::Trim);   // front bumper
+    m.box({2.54f, 0.3f, 0.16f}, {0, 0.5f, -h - 0.03f}, Slot::Trim);  // rear bumper
+    for (float x : {-0.85f, 0.85f}) m.box({0.36f, 0.18f, 0.04f}, {x, 0.8f, h + 0.01f}, Slot::Light);
+    for (float x : {-1.0f, 1.0f}) m.box({0.22f, 0.45f, 0.04f}, {x, 1.05f, -h - 0.01f}, Slot::Tail);
+    for (float z : {3.6f, -3.4f}) m.box({2.52f, 0.6f, 1.3f}, {0, 0.6f, z}, Slot::Trim);  // wheel arches
+    m.box({1.6f, 0.24f, 0.04f}, {0, frontGlassTop + 0.17f, h + 0.02f}, Slot::Light);     // route sign
+    for (float x : {-1.32f, 1.32f}) m.box({0.06f, 0.35f, 0.14f}, {x, 2.2f, h - 0.2f}, Slot::Trim);  // mirrors
+}
+
+void pillars(Model& m, float y0, float y1, float zFrom, float zTo, int count) {
+    for (int i = 0; i <= count; ++i) {
+        float z = zFrom + (zTo - zFrom) * float(i) / float(count);
+        m.box({2.5f, y1 - y0, 0.12f}, {0, (y0 + y1) * 0.5f, z}, Slot::Body);
+    }
+}
+
+MeshPtr buildBus(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    int variant = p.integer("variant", 0, 0, 2);
+    Model m;
+    if (variant == 0) {  // low-floor city bus with a flat roof and an air-conditioning pod
+        m.box({2.5f, 1.3f, 12}, {0, 1.0f, 0}, Slot::Livery);
+        m.box({2.46f, 1.15f, 11.9f}, {0, 2.225f, 0}, Slot::Glass);
+        m.box({2.5f, 0.3f, 12}, {0, 2.95f, 0}, Slot::Body);
+        m.box({1.6f, 0.12f, 3.0f}, {0, 3.16f, -1.0f}, Slot::Metal);
+        m.box({2.3f, 1.65f, 0.05f}, {0, 1.88f, 6.0f}, Slot::Glass);  // deep windscreen
+        m.box({2.0f, 0.7f, 0.05f}, {0, 2.2f, -6.0f}, Slot::Glass);
+        pillars(m, 1.65f, 2.8f, -5.2f, 3.4f, 5);
+        for (float z : {4.8f, 0.4f}) {  // doors on the right (kerb) side
+            m.box({0.04f, 2.2f, 1.2f}, {1.26f, 1.5f, z}, Slot::Glass);
+            m.box({0.05f, 2.2f, 0.04f}, {1.265f, 1.5f, z}, Slot::Trim);
+        }
+        busCommon(m, 12, 2.7f);
+    } else if (variant == 1) {  // double-decker: two window bands, 4.3 m tall
+        m.box({2.5f, 1.2f, 12}, {0, 0.95f, 0}, Slot::Livery);
+        m.box({2.46f, 0.9f, 11.9f}, {0, 2.0f, 0}, Slot::Glass);
+        m.box({2.5f, 0.45f, 12}, {0, 2.675f, 0}, Slot::Stripe);
+        m.box({2.46f, 0.95f, 11.9f}, {0, 3.375f, 0}, Slot::Glass);
+        m.box({2.5f, 0.3f, 12}, {0, 4.0f, 0}, Slot::Body);
+        m.add(makeCylinder(1.25f, 11.9f, 16, 'z'), {0, 4.15f, 0}, {}, {1, 0.2f, 1}, Slot::Body);  // curved roof
+        m.box({2.3f, 1.0f, 0.05f}, {0, 2.0f, 6.0f}, Slot::Glass);
+        m.box({2.3f, 0.9f, 0.05f}, {0, 3.4f, 6.0f}, Slot::Glass);
+        pillars(m, 1.55f, 2.45f, -5.4f, 3.0f, 6);
+        pillars(m, 2.9f, 3.85f, -5.4f, 5.4f, 7);
+        m.box({0.04f, 2.0f, 1.2f}, {1.26f, 1.4f, 4.8f}, Slot::Glass);
+        busCommon(m, 12, 3.92f);
+    } else {  // coach: high floor, rounded nose, tail and roof
+        m.box({2.5f, 1.4f, 11.3f}, {0, 1.1f, 0}, Slot::Livery);
+        m.add(makeCylinder(1.25f, 1.4f, 24), {0, 1.1f, 5.65f}, {}, {1, 1, 0.28f}, Slot::Livery);
+        m.add(makeCylinder(1.25f, 1.4f, 24), {0, 1.1f, -5.65f}, {}, {1, 1, 0.2f}, Slot::Livery);
+        m.box({2.46f, 1.1f, 11.3f}, {0, 2.35f, 0}, Slot::Glass);
+        m.add(makeCylinder(1.23f, 1.1f, 24), {0, 2.35f, 5.65f}, {}, {1, 1, 0.3f}, Slot::Glass);
+        m.add(makeCylinder(1.23f, 1.1f, 24), {0, 2.35f, -5.65f}, {}, {1, 1, 0.2f}, Slot::Glass);
+        m.add(makeCylinder(1.25f, 11.3f, 24, 'z'), {0, 2.95f, 0}, {}, {1, 0.24f, 1}, Slot::Body);
+        m.add(makeSphere(1.25f, 8, 24), {0, 2.95f, 5.65f}, {}, {1, 0.24f, 0.3f}, Slot::Body);
+        m.add(makeSphere(1.25f, 8, 24), {0, 2.95f, -5.65f}, {}, {1, 0.24f, 0.2f}, Slot::Body);
+        pillars(m, 1.8f, 2.9f, -5.0f, 4.0f, 6);
+        for (float z : {-2.5f, 0.5f}) m.box({2.52f, 0.5f, 0.03f}, {0, 0.75f, z}, Slot::Trim);  // luggage doors
+        m.box({0.04f, 2.3f, 0.9f}, {1.26f, 1.55f, 4.9f}, Slot::Glass);
+        busCommon(m, 12, 2.7f);
+    }
+    return m.done(p);
+}
+
+// --- traffic cars: about 4.3 x 1.8 x 1.45 m; wheels radius 0.33 only when "wheels" is true -------
+MeshPtr buildCar(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    int variant = p.integer("variant", 0, 0, 3);
+    bool wheels = p.flag("wheels", false);
+    Model m;
+    float len = 4.3f;
+    switch (variant) {
+        case 0:  // saloon
+            m.box({1.8f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
+            m.box({1.62f, 0.52f, 2.2f}, {0, 1.11f, -0.2f}, Slot::Glass);
+            m.box({1.64f, 0.07f, 1.9f}, {0, 1.4f, -0.25f}, Slot::Body);
+            break;
+        case 1:  // hatchback
+            len = 3.8f;
+            m.box({1.75f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
+            m.box({1.6f, 0.55f, 2.3f}, {0, 1.125f, -0.55f}, Slot::Glass);
+            m.box({1.62f, 0.07f, 2.1f}, {0, 1.43f, -0.6f}, Slot::Body);
+            break;
+        case 2:  // van
+            len = 4.8f;
+            m.box({1.9f, 1.3f, len}, {0, 0.9f, 0}, Slot::Livery);
+            m.box({1.86f, 0.55f, 1.0f}, {0, 1.5f, 1.6f}, Slot::Glass);
+            m.box({1.9f, 0.2f, 4.8f}, {0, 1.9f, 0}, Slot::Body);
+            break;
+        default:  // pick-up with an open bed
+            len = 4.9f;
+            m.box({1.85f, 0.55f, len}, {0, 0.55f, 0}, Slot::Livery);
+            m.box({1.7f, 0.6f, 1.5f}, {0, 1.12f, 0.9f}, Slot::Glass);
+            m.box({1.72f, 0.07f, 1.4f}, {0, 1.45f, 0.9f}, Slot::Body);
+            for (float x : {-0.89f, 0.89f}) m.box({0.07f, 0.3f, 2.3f}, {x, 0.97f, -1.2f}, Slot::Body);
+            m.box({1.85f, 0.3f, 0.07f}, {0, 0.97f, -len * 0.5f + 0.04f}, Slot::Body);
+            break;
+    }
+    float h = len * 0.5f;
+    m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, h}, Slot::Trim);
+    m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, -h}, Slot::Trim);
+    for (float x : {-0.6f, 0.6f}) {
+        m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, h + 0.01f}, Slot::Light);
+        m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, -h - 0.01f}, Slot::Tail);
+    }
+    if (wheels) {
+        MeshData tyre = makeCylinder(0.33f, 0.22f, 16, 'x');
+        for (float x : {-0.8f, 0.8f})
+            for (float z : {h - 0.85f, -h + 0.85f}) m.add(tyre, {x, 0.33f, z}, {}, {1, 1, 1}, Slot::Trim);
+    }
+    return m.done(p);
+}
+
+MeshPtr buildWheel(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float r = p.number("radius", 0.5f, 0.05f, 5);
+    float w = p.number("width", 0.3f, 0.02f, 5);
+    Model m;
+    m.add(makeCylinder(r, w, 24, 'x'), {}, {}, {1, 1, 1}, Slot::Trim);
+    m.add(makeCylinder(r * 0.55f, w * 1.08f, 16, 'x'), {}, {}, {1, 1, 1}, Slot::Metal);
+    return m.done(p);
+}
+
+MeshPtr buildTree(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    int variant = p.integer("variant", 0, 0, 1);
+    float h = p.number("height", 5.0f, 1.0f, 50.0f);
+    Model m;
+    float trunk = h * 0.4f;
+    m.add(makeCylinder(h * 0.035f, trunk, 10), {0, trunk * 0.5f, 0}, {}, {1, 1, 1}, Slot::Trim);
+    if (variant == 0) {  // conifer: two stacked cones
+        m.add(makeCone(h * 0.26f, h * 0.45f, 12), {0, trunk * 0.75f + h * 0.225f, 0}, {}, {1, 1, 1}, Slot::Body);
+        m.add(makeCone(h * 0.19f, h * 0.4f, 12), {0, h - h * 0.2f, 0}, {}, {1, 1, 1}, Slot::Body);
+    } else {  // broadleaf: a crown of spheres
+        float r = h * 0.3f;
+        m.add(makeSphere(r, 8, 12), {0, h - r, 0}, {}, {1, 1, 1}, Slot::Body);
+        m.add(makeSphere(r * 0.7f, 6, 10), {r * 0.6f, h - r * 1.35f, r * 0.2f}, {}, {1, 1, 1}, Slot::Body);
+        m.add(makeSphere(r * 0.65f, 6, 10), {-r * 0.5f, h - r * 1.3f, -r * 0.3f}, {}, {1, 1, 1}, Slot::Body);
+    }
+    return m.done(p);
+}
+
+MeshPtr buildStreetlight(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float h = p.number("height", 6.0f, 2.0f, 30.0f);
+    Model m;
+    m.add(makeCylinder(0.18f, 0.4f, 12), {0, 0.2f, 0}, {}, {1, 1, 1}, Slot::Trim);
+    m.add(makeCylinder(0.08f, h, 12), {0, h * 0.5f, 0}, {}, {1, 1, 1}, Slot::Metal);
+    m.box({0.08f, 0.08f, 1.4f}, {0, h - 0.05f, 0.7f}, Slot::Metal);  // arm over the road (+z)
+    m.box({0.3f, 0.12f, 0.6f}, {0, h - 0.1f, 1.4f}, Slot::Trim);
+    m.box({0.24f, 0.03f, 0.5f}, {0, h - 0.175f, 1.4f}, Slot::Light);
+    return m.done(p);
+}
+
+MeshPtr buildTrafficCone(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    Model m;
+    m.box({0.42f, 0.04f, 0.42f}, {0, 0.02f, 0}, Slot::Trim);
+    m.add(makeCone(0.17f, 0.7f, 16), {0, 0.39f, 0}, {}, {1, 1, 1}, Slot::Body);
+    // Reflective bands hug the cone: radius at height y is 0.17 * (1 - (y - 0.04) / 0.7).
+    for (float y : {0.3f, 0.5f}) {
+        float r = 0.17f * (1.0f - (y - 0.04f) / 0.7f) + 0.006f;
+        m.add(makeCylinder(r, 0.07f, 16), {0, y, 0}, {}, {1, 1, 1}, Slot::Light);
+    }
+    return m.done(p);
+}
+
+MeshPtr buildBarrier(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float len = p.number("length", 2.0f, 0.5f, 20.0f);
+    Model m;
+    for (float x : {-len * 0.5f + 0.1f, len * 0.5f - 0.1f}) {
+        m.box({0.08f, 1.0f, 0.08f}, {x, 0.5f, 0}, Slot::Metal);
+        m.box({0.1f, 0.04f, 0.6f}, {x, 0.02f, 0}, Slot::Metal);  // feet
+    }
+    int stripes = std::max(3, int(len / 0.4f) | 1);
+    float w = len / float(stripes);
+    for (int i = 0; i < stripes; ++i)  // red and white board
+        m.box({w, 0.25f, 0.05f}, {-len * 0.5f + w * (float(i) + 0.5f), 0.85f, 0}, i % 2 ? Slot::Light : Slot::Tail);
+    return m.done(p);
+}
+
+void benchParts(Model& m, float zOffset) {
+    for (float x : {-0.8f, 0.8f}) m.box({0.06f, 0.45f, 0.45f}, {x, 0.225f, zOffset}, Slot::Metal);
+    for (int i = 0; i < 3; ++i) m.box({1.8f, 0.04f, 0.12f}, {0, 0.46f, zOffset - 0.15f + 0.15f * float(i)}, Slot::Body);
+    for (int i = 0; i < 2; ++i) m.box({1.8f, 0.1f, 0.04f}, {0, 0.62f + 0.14f * float(i), zOffset - 0.22f}, Slot::Body);
+    for (float x : {-0.8f, 0.8f}) m.box({0.05f, 0.4f, 0.04f}, {x, 0.68f, zOffset - 0.25f}, Slot::Metal);
+}
+
+MeshPtr buildBench(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    Model m;
+    benchParts(m, 0);
+    return m.done(p);
+}
+
+MeshPtr buildBusStop(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    Model m;
+    for (float x : {-1.9f, 1.9f})
+        for (float z : {-0.7f, 0.6f}) m.box({0.08f, 2.5f, 0.08f}, {x, 1.25f, z}, Slot::Metal);
+    m.box({4.2f, 0.12f, 1.8f}, {0, 2.56f, 0}, Slot::Body);     // roof
+    m.box({3.8f, 2.0f, 0.03f}, {0, 1.2f, -0.72f}, Slot::Glass);  // back pane
+    m.box({0.03f, 2.0f, 1.2f}, {-1.9f, 1.2f, -0.05f}, Slot::Glass);
+    benchParts(m, -0.35f);
+    m.box({0.06f, 3.0f, 0.06f}, {2.3f, 1.5f, 0.7f}, Slot::Metal);  // stop sign pole
+    m.box({0.05f, 0.5f, 0.5f}, {2.3f, 2.8f, 0.7f}, Slot::Accent);
+    return m.done(p);
+}
+
+MeshPtr buildHydrant(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    Model m;
+    m.add(makeCylinder(0.2f, 0.08f, 16), {0, 0.04f, 0}, {}, {1, 1, 1}, Slot::Body);
+    m.add(makeCylinder(0.14f, 0.6f, 16), {0, 0.38f, 0}, {}, {1, 1, 1}, Slot::Body);
+    m.add(makeSphere(0.14f, 6, 16), {0, 0.68f, 0}, {}, {1, 1, 1}, Slot::Body);
+    m.add(makeCylinder(0.03f, 0.06f, 8), {0, 0.84f, 0}, {}, {1, 1, 1}, Slot::Metal);
+    m.add(makeCylinder(0.05f, 0.44f, 12, 'x'), {0, 0.5f, 0}, {}, {1, 1, 1}, Slot::Metal);
+    m.add(makeCylinder(0.06f, 0.1f, 12, 'z'), {0, 0.45f, 0.16f}, {}, {1, 1, 1}, Slot::Metal);
+    return m.done(p);
+}
+
+MeshPtr buildPerson(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    Model m;
+    for (float x : {-0.1f, 0.1f}) {
+        m.box({0.14f, 0.86f, 0.16f}, {x, 0.47f, 0}, Slot::Trim);     // legs
+        m.box({0.14f, 0.06f, 0.26f}, {x, 0.03f, 0.04f}, Slot::Metal);  // shoes
+    }
+    m.box({0.42f, 0.62f, 0.24f}, {0, 1.2f, 0}, Slot::Body);  // torso
+    for (float x : {-0.27f, 0.27f}) {
+        m.box({0.11f, 0.58f, 0.13f}, {x, 1.2f, 0}, Slot::Body);     // arms
+        m.box({0.09f, 0.1f, 0.1f}, {x, 0.86f, 0}, Slot::Accent);   // hands
+    }
+    m.add(makeCylinder(0.05f, 0.08f, 8), {0, 1.55f, 0}, {}, {1, 1, 1}, Slot::Accent);
+    m.add(makeCapsule(0.11f, 0.25f, 8, 12), {0, 1.68f, 0}, {}, {1, 1, 1}, Slot::Accent);  // head
+    m.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);  // hair
+    return m.done(p);
+}
+
+MeshPtr buildGate(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float w = p.number("width", 8.0f, 1.0f, 50.0f);
+    float h = p.number("height", 4.5f, 1.0f, 30.0f);
+    Model m;
+    for (float x : {-w * 0.5f, w * 0.5f}) m.box({0.4f, h, 0.4f}, {x, h * 0.5f, 0}, Slot::Body);
+    m.box({w + 0.4f, 0.6f, 0.4f}, {0, h + 0.3f, 0}, Slot::Stripe);
+    m.box({w * 0.5f, 0.4f, 0.05f}, {0, h + 0.3f, 0.22f}, Slot::Light);  // sign on the approach side
+    return m.done(p);
+}
+
+MeshPtr buildArrow(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float len = p.number("length", 2.0f, 0.1f, 50.0f);
+    Model m;
+    float w = len * 0.25f, t = len * 0.08f;
+    m.prism({{-w * 0.45f, -len * 0.5f}, {-w * 0.45f, len * 0.1f}, {w * 0.45f, len * 0.1f}, {w * 0.45f, -len * 0.5f}},
+            0, t, Slot::Accent);
+    m.prism({{-w, len * 0.1f}, {0, len * 0.5f}, {w, len * 0.1f}}, 0, t, Slot::Accent);
+    return m.done(p);
+}
+
+const bool regs[] = {
+    Assets::registerMesh("bus", buildBus),
+    Assets::registerMesh("car", buildCar),
+    Assets::registerMesh("wheel", buildWheel),
+    Assets::registerMesh("tree", buildTree),
+    Assets::registerMesh("streetlight", buildStreetlight),
+    Assets::registerMesh("trafficcone", buildTrafficCone),
+    Assets::registerMesh("barrier", buildBarrier),
+    Assets::registerMesh("bench", buildBench),
+    Assets::registerMesh("busstop", buildBusStop),
+    Assets::registerMesh("hydrant", buildHydrant),
+    Assets::registerMesh("person", buildPerson),
+    Assets::registerMesh("gate", buildGate),
+    Assets::registerMesh("arrow", buildArrow),
+};
+
+}  // namespace
+}  // namespace pv::procedural
