@@ -5,22 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
-#if __has_include("engine/platform/PreferenceStore.h")
 #include "engine/platform/PreferenceStore.h"
-#else
-// TEMPORARY until the store lands.
-namespace pv {
-class PreferenceStore {
-public:
-    explicit PreferenceStore(Log*) {}
-    bool open(const std::string&) { return false; }
-    bool isOpen() const { return false; }
-    bool dirty() const { return false; }
-    bool flush() { return true; }
-    void tick(double) {}
-};
-}  // namespace pv
-#endif
 #include "engine/scene/Scene.h"
 
 namespace pv {
