@@ -3,12 +3,10 @@
 #include <array>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 
-#if __has_include("engine/platform/PreferenceStore.h")
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
-#define PV_KEYS_HAVE_STORE 1
-#endif
 
 namespace pv {
 
@@ -69,17 +67,41 @@ const KeyEntry* find(std::string_view name) {
 
 }  // namespace Keys
 
-#ifndef PV_KEYS_HAVE_STORE
-// Until the store lands every access fails loudly rather than pretending.
-int IntKey::get(PreferenceStore&) const { throw std::logic_error("no store"); }
-void IntKey::set(PreferenceStore&, int) const { throw std::logic_error("no store"); }
-bool IntKey::exists(PreferenceStore&) const { throw std::logic_error("no store"); }
-float FloatKey::get(PreferenceStore&) const { throw std::logic_error("no store"); }
-void FloatKey::set(PreferenceStore&, float) const { throw std::logic_error("no store"); }
-bool FloatKey::exists(PreferenceStore&) const { throw std::logic_error("no store"); }
-std::string StringKey::get(PreferenceStore&) const { throw std::logic_error("no store"); }
-void StringKey::set(PreferenceStore&, const std::string&) const { throw std::logic_error("no store"); }
-bool StringKey::exists(PreferenceStore&) const { throw std::logic_error("no store"); }
-#endif
+namespace {
+// An out-of-range value is reported once per key and run, not on every frame that reads it.
+void reportOutOfRange(Log* log, const char* key, const std::string& value) {
+    static std::mutex m;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard lock(m);
+        if (!reported.insert(key).second) return;
+    }
+    if (log) log->warning(std::string("saved value of \"") + key + "\" is out of range (" + value + "); read as missing");
+}
+}  // namespace
+
+int IntKey::get(PreferenceStore& store, Log* log) const {
+    int v = store.GetInt(name);
+    if (accepts(v)) return v;
+    reportOutOfRange(log, name, std::to_string(v));
+    return missing;
+}
+int IntKey::get(const Component& c) const { return get(c.store(), &c.log()); }
+void IntKey::set(PreferenceStore& store, int value) const { store.SetInt(name, value); }
+bool IntKey::exists(PreferenceStore& store) const { return store.HasKey(name); }
+
+float FloatKey::get(PreferenceStore& store, Log* log) const {
+    float v = store.GetFloat(name);
+    if (accepts(v)) return v;
+    reportOutOfRange(log, name, std::to_string(v));
+    return missing;
+}
+float FloatKey::get(const Component& c) const { return get(c.store(), &c.log()); }
+void FloatKey::set(PreferenceStore& store, float value) const { store.SetFloat(name, value); }
+bool FloatKey::exists(PreferenceStore& store) const { return store.HasKey(name); }
+
+std::string StringKey::get(PreferenceStore& store) const { return store.GetString(name); }
+void StringKey::set(PreferenceStore& store, const std::string& value) const { store.SetString(name, value); }
+bool StringKey::exists(PreferenceStore& store) const { return store.HasKey(name); }
 
 }  // namespace pv

@@ -13,6 +13,7 @@ namespace pv {
 
 class PreferenceStore;
 class Log;
+class Component;
 
 enum class KeyType { Int, Float, String };
 
@@ -23,7 +24,9 @@ struct IntKey {
     static constexpr int missing = 0;
     constexpr bool accepts(int v) const { return v == missing || (v >= min && v <= max); }
 
-    int get(PreferenceStore& store) const;
+    // `log`: where an out-of-range value is reported (once per key and run).
+    int get(PreferenceStore& store, Log* log = nullptr) const;
+    int get(const Component& c) const;  // its store, reported on its log
     void set(PreferenceStore& store, int value) const;
     bool exists(PreferenceStore& store) const;
 };
@@ -35,7 +38,8 @@ struct FloatKey {
     static constexpr float missing = 0.0f;
     bool accepts(float v) const { return v == missing || (v >= min && v <= max); }  // NaN: false
 
-    float get(PreferenceStore& store) const;
+    float get(PreferenceStore& store, Log* log = nullptr) const;
+    float get(const Component& c) const;
     void set(PreferenceStore& store, float value) const;
     bool exists(PreferenceStore& store) const;
 };

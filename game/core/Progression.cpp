@@ -24,34 +24,34 @@ int addClamped(int balance, int delta) {
     return int(std::clamp<long long>(v, 0, INT_MAX));
 }
 
-void writeFirstUnlockCounts(PreferenceStore& store) {
+void writeFirstUnlockCounts(PreferenceStore& store, Log*) {
     if (!Keys::LevelCompleted.exists(store)) Keys::LevelCompleted.set(store, 1);
     if (!Keys::LevelCompletedparking.exists(store)) Keys::LevelCompletedparking.set(store, 1);
 }
 
-void careerLevelCompleted(PreferenceStore& store) {
-    int unlocked = Keys::LevelCompleted.get(store);
-    int next = careerUnlockedAfter(Keys::Level.get(store), unlocked);
+void careerLevelCompleted(PreferenceStore& store, Log* log) {
+    int unlocked = Keys::LevelCompleted.get(store, log);
+    int next = careerUnlockedAfter(Keys::Level.get(store, log), unlocked);
     if (next != unlocked) Keys::LevelCompleted.set(store, next);
-    earnCash(store, kCareerLevelReward);
+    earnCash(store, kCareerLevelReward, log);
 }
 
-void parkingLevelPassed(PreferenceStore& store, int level) {
-    int unlocked = Keys::LevelCompletedparking.get(store);
+void parkingLevelPassed(PreferenceStore& store, int level, Log* log) {
+    int unlocked = Keys::LevelCompletedparking.get(store, log);
     int next = parkingUnlockedAfter(level, unlocked);
     if (next != unlocked) Keys::LevelCompletedparking.set(store, next);
 }
 
-void earnCash(PreferenceStore& store, int amount) {
-    Keys::Cash.set(store, addClamped(Keys::Cash.get(store), std::max(0, amount)));
+void earnCash(PreferenceStore& store, int amount, Log* log) {
+    Keys::Cash.set(store, addClamped(Keys::Cash.get(store, log), std::max(0, amount)));
 }
 
-void addCoins(PreferenceStore& store, int amount) {
-    Keys::coins.set(store, addClamped(Keys::coins.get(store), std::max(0, amount)));
+void addCoins(PreferenceStore& store, int amount, Log* log) {
+    Keys::coins.set(store, addClamped(Keys::coins.get(store, log), std::max(0, amount)));
 }
 
-bool buy(PreferenceStore& store, int price, const IntKey* ownership) {
-    int cash = Keys::Cash.get(store);
+bool buy(PreferenceStore& store, int price, const IntKey* ownership, Log* log) {
+    int cash = Keys::Cash.get(store, log);
     if (price < 0 || cash < price) return false;
     Keys::Cash.set(store, cash - price);
     if (ownership) ownership->set(store, 1);

@@ -6,6 +6,7 @@
 namespace pv {
 
 class PreferenceStore;
+class Log;
 struct IntKey;
 
 namespace Progression {
@@ -31,20 +32,20 @@ int parkingUnlockedAfter(int level, int unlocked);
 // A balance plus a change, kept within 0..INT_MAX (income never wraps round to a debt).
 int addClamped(int balance, int delta);
 
-// On the store.
+// On the store. `log` (optional) is where an out-of-range stored value is reported.
 // Menu load on a fresh install: both unlock counts start at 1; existing counts are kept.
-void writeFirstUnlockCounts(PreferenceStore& store);
+void writeFirstUnlockCounts(PreferenceStore& store, Log* log = nullptr);
 // A completed career level: unlock by "Level" and "LevelCompleted", then pay 200.
-void careerLevelCompleted(PreferenceStore& store);
+void careerLevelCompleted(PreferenceStore& store, Log* log = nullptr);
 // A completed or skipped parking level: raise "LevelCompletedparking" (no cash).
-void parkingLevelPassed(PreferenceStore& store, int level);
+void parkingLevelPassed(PreferenceStore& store, int level, Log* log = nullptr);
 // Income (read-add-write of "Cash"), never past INT_MAX.
-void earnCash(PreferenceStore& store, int amount);
+void earnCash(PreferenceStore& store, int amount, Log* log = nullptr);
 // Adds to the lifetime "coins" tally, never past INT_MAX.
-void addCoins(PreferenceStore& store, int amount);
+void addCoins(PreferenceStore& store, int amount, Log* log = nullptr);
 // A buy: when "Cash" is at least the price, writes the reduced balance, sets the ownership key
 // (if any) to 1 and returns true; otherwise changes nothing and returns false.
-bool buy(PreferenceStore& store, int price, const IntKey* ownership);
+bool buy(PreferenceStore& store, int price, const IntKey* ownership, Log* log = nullptr);
 
 }  // namespace Progression
 
