@@ -1,0 +1,36 @@
+#pragma once
+// Frame timing of a run: CPU time (engine frame plus issuing the GL calls) and whole-frame time,
+// as median and 99th percentile, and the F3 / --stats overlay built from them.
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+
+namespace pv {
+
+struct TimingSummary {
+    double median = 0, p99 = 0;  // milliseconds
+};
+// Nearest-rank percentiles; empty input gives zeros.
+TimingSummary summarise(std::vector<double> samplesMs);
+
+class FrameStats {
+public:
+    FrameStats();
+    void add(double cpuMs, double frameMs, int drawCalls);
+    size_t count() const { return cpu_.size(); }
+    TimingSummary cpu() const { return summarise(cpu_); }
+    TimingSummary frame() const { return summarise(frame_); }
+    // Lines printed at exit.
+    std::string report() const;
+    // A text box in the top-left corner of a target `width` pixels wide; refreshed twice a second.
+    const std::vector<DrawUI>& overlay(int width);
+
+private:
+    std::vector<double> cpu_, frame_;
+    std::vector<DrawUI> overlay_;
+    double windowCpu_ = 0, windowFrame_ = 0;
+    int windowFrames_ = 0, drawCalls_ = 0;
+};
+
+}  // namespace pv

@@ -1,0 +1,54 @@
+#pragma once
+// Draws a RenderFrame with OpenGL ES 3.0: a shadow map from the sun, each camera by depth into its
+// viewport of the scene target (scaled and multisampled by the quality level), particles as
+// camera-facing quads, then the UI at full resolution, back to front. The finished image stays in
+// an own framebuffer so that screenshots read exactly what was drawn, whatever the window system
+// does. Every call needs the same current GL ES 3.0 context.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/player/RenderQuality.h"
+
+namespace pv {
+
+struct RenderFrame;
+struct DrawUI;
+class GpuCache;
+
+struct RendererStats {
+    int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
+    int drawCalls = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and loads the font; false with the reason when the context cannot do it.
+    // A missing font is not fatal: text is then not drawn and `warning` says why.
+    bool init(std::string* error, std::string* warning = nullptr);
+    // Renders into the internal target of width x height pixels; `overlay` (may be null) is extra UI
+    // drawn last. UI positions (window pixels) are scaled from frame.windowWidth/Height to the target.
+    void render(const RenderFrame& frame, const RenderQuality& quality, int width, int height,
+                const std::vector<DrawUI>* overlay = nullptr);
+    // Copies the last image to the default framebuffer of the given drawable size.
+    void present(int drawableWidth, int drawableHeight);
+    // The last image as RGBA8, row 0 at the top, alpha opaque.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    const RendererStats& stats() const { return stats_; }
+    const GpuCache& cache() const;
+    // Frames a cached mesh or texture may go unused before its GPU copy is freed.
+    int evictAfterFrames = 600;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    RendererStats stats_;
+};
+
+}  // namespace pv

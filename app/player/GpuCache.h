@@ -1,0 +1,60 @@
+#pragma once
+// GPU copies of the meshes and textures a frame draws, keyed by the shared data they came from.
+// Each is uploaded once, again only when its data's version changes, and freed after it has gone
+// unused for a while (or when its data is gone). Needs a current GL ES 3.0 context.
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/TextureData.h"
+
+namespace pv {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    Vector3 center;     // of the bounds, object space
+    float radius = 0;   // bounding sphere around center
+};
+
+class GpuCache {
+public:
+    GpuCache() = default;
+    ~GpuCache() { clear(); }
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // Null for a null or empty mesh.
+    const GpuMesh* mesh(const MeshPtr& data, int64_t frame);
+    // 0 for a null or empty texture (the caller draws with its white texture).
+    GLuint texture(const TexturePtr& data, int64_t frame);
+    // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
+    void evict(int64_t frame, int afterFrames);
+    void clear();
+
+    size_t meshCount() const { return meshes_.size(); }
+    size_t textureCount() const { return textures_.size(); }
+    // Uploads since the start: stays flat while the same scene is drawn.
+    int64_t meshUploads = 0, textureUploads = 0;
+
+private:
+    template <class T, class G>
+    struct Entry {
+        std::weak_ptr<const T> owner;  // tells a freed-and-reused address from the same data
+        uint32_t version = 0;
+        int64_t lastUsed = 0;
+        G gpu{};
+    };
+    static void upload(const MeshData& m, GpuMesh& g);
+    static void upload(const TextureData& t, GLuint& tex);
+    static void release(GpuMesh& g);
+    static void release(GLuint& tex);
+
+    std::unordered_map<const MeshData*, Entry<MeshData, GpuMesh>> meshes_;
+    std::unordered_map<const TextureData*, Entry<TextureData, GLuint>> textures_;
+};
+
+}  // namespace pv

@@ -1,0 +1,306 @@
+// The renderer drawing hand-made frames offscreen, checked at known pixels with a tolerance.
+#include "app/player/GlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "app/player/GpuCache.h"
+#include "app/player/PngWriter.h"
+#include "tests/player/PlayerTestScene.h"
+
+namespace pv::test {
+namespace {
+
+class GlRendererTest : public GlFixture {};
+
+TEST_F(GlRendererTest, ClearsToTheCameraBackgroundAndBlackWithoutCameras) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(0, 0), {0.2f, 0.4f, 0.8f}));
+    EXPECT_TRUE(near(p.at(159, 119), {0.2f, 0.4f, 0.8f}));
+
+    f.cameras.clear();
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, UnlitRedBoxAheadFillsTheCentreOnly) {
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh m;
+    m.mesh = boxMesh(1);
+    m.world = at({0, 0, 5});
+    m.color = Color::red();
+    m.unlit = true;
+    f.meshes.push_back(m);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
+    EXPECT_TRUE(near(p.at(5, 5), {0.2f, 0.4f, 0.8f}));
+
+    // Behind the camera: culled, nothing drawn.
+    f.meshes[0].world = at({0, 0, -5});
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {0.2f, 0.4f, 0.8f}));
+    EXPECT_EQ(renderer_->stats().meshesDrawn, 0);
+    EXPECT_EQ(renderer_->stats().meshesCulled, 1);
+}
+
+TEST_F(GlRendererTest, SunLightsTheFaceTurnedToItAndAmbientTheRest) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.ambient = {0.2f, 0.2f, 0.2f, 1};
+    DrawMesh m;
+    m.mesh = boxMesh(1);
+    m.world = at({0, 0, 4});
+    m.color = Color::white();
+    f.meshes.push_back(m);
+    f.sun.direction = {0, 0, 1};  // travels away from the camera: the face we see is lit
+    Pixels lit = draw(f, 1);
+    f.sun.direction = {0, 0, -1};  // toward the camera: we see the face in shade
+    Pixels shade = draw(f, 1);
+    EXPECT_GT(lit.at(80, 60).r, 0.9f);
+    EXPECT_NEAR(shade.at(80, 60).r, 0.2f, 0.05f);
+}
+
+TEST_F(GlRendererTest, FogBlendsFarMeshesIntoTheFogColour) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.fog = true;
+    f.fogColor = {0, 1, 0, 1};
+    f.fogStart = 10, f.fogEnd = 50;
+    DrawMesh m;
+    m.mesh = boxMesh(8);
+    m.world = at({0, 0, 80});
+    m.color = Color::red();
+    m.unlit = true;
+    f.meshes.push_back(m);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
+}
+
+TEST_F(GlRendererTest, TexturesTintByColourWithMeshUvsUpFromTheBottom) {
+    // 1x2 texture: top row blue, bottom row white. The camera sees the -z face of a box.
+    auto t = std::make_shared<TextureData>();
+    t->width = 1, t->height = 2;
+    t->rgba = {0, 0, 255, 255, 255, 255, 255, 255};
+    t->filter = false;
+    t->repeat = false;
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh m;
+    m.mesh = boxMesh(2);
+    m.world = at({0, 0, 3});
+    m.texture = t;
+    m.color = {1, 1, 0, 1};  // yellow x white = yellow; yellow x blue = black
+    m.unlit = true;
+    f.meshes.push_back(m);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 75), {1, 1, 0})) << "lower half shows the bottom row";
+    EXPECT_TRUE(near(p.at(80, 45), {0, 0, 0})) << "upper half shows the top row";
+}
+
+TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
+    RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
+    DrawCamera mini;
+    mini.depth = 5;
+    mini.background = {0, 1, 0, 1};
+    mini.vx = 0.5f, mini.vy = 0.5f, mini.vw = 0.5f, mini.vh = 0.5f;  // top-right quarter
+    DrawCamera under = f.cameras[0];
+    under.depth = -1;
+    under.background = {0, 0, 1, 1};
+    f.cameras = {mini, f.cameras[0], under};  // out of order on purpose
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(140, 10), {0, 1, 0}));   // top right: the mini-map camera, drawn last
+    EXPECT_TRUE(near(p.at(20, 100), {1, 0, 0}));   // the depth 0 camera over the depth -1 one
+}
+
+TEST_F(GlRendererTest, UiImageSitsInItsCornerAndSpritesBlendByAlpha) {
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
+    auto s = std::make_shared<TextureData>();
+    s->width = 2, s->height = 1;
+    s->rgba = {255, 255, 255, 255, 255, 255, 255, 0};  // left opaque, right transparent
+    s->repeat = false, s->filter = false;
+    DrawUI sprite = uiImage(100, 80, 40, 20, {1, 0, 0, 1});
+    sprite.sprite = s;
+    f.ui.push_back(sprite);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(5, 5), {0, 1, 0}));
+    EXPECT_TRUE(near(p.at(25, 25), {0, 0, 0}));
+    EXPECT_TRUE(near(p.at(105, 90), {1, 0, 0}));
+    EXPECT_TRUE(near(p.at(135, 90), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, RadialFillHalfFromTheBottomClockwiseCoversTheLeftHalf) {
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    DrawUI e = uiImage(40, 20, 80, 80, Color::white());
+    e.fill = DrawUI::Fill::Radial360;
+    e.fillOrigin = 0;
+    e.fillClockwise = true;
+    e.fillAmount = 0.5f;
+    f.ui.push_back(e);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(50, 60), {1, 1, 1}));
+    EXPECT_TRUE(near(p.at(110, 60), {0, 0, 0}));
+    f.ui[0].fillClockwise = false;
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(50, 60), {0, 0, 0}));
+    EXPECT_TRUE(near(p.at(110, 60), {1, 1, 1}));
+}
+
+TEST_F(GlRendererTest, RotatedImageTurnsAboutItsPivot) {
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    DrawUI bar = uiImage(40, 55, 80, 10, Color::white());  // horizontal bar through the centre
+    bar.rotationDeg = 90;
+    f.ui.push_back(bar);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 25), {1, 1, 1}));  // now vertical
+    EXPECT_TRUE(near(p.at(45, 60), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, TextIsDrawnInsideItsRect) {
+    if (!fontWarning_.empty()) GTEST_SKIP() << fontWarning_;
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    DrawUI t;
+    t.kind = DrawUI::Kind::Text;
+    t.text = "HHHH";
+    t.fontSize = 30;
+    t.x = 10, t.y = 10, t.w = 140, t.h = 40;
+    t.align = 4;
+    t.color = Color::white();
+    f.ui.push_back(t);
+    Pixels p = draw(f);
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            bool inRect = x >= 10 && x < 150 && y >= 10 && y < 50;
+            if (p.at(x, y).r > 0.5f) (inRect ? lit : outside)++;
+        }
+    EXPECT_GT(lit, 150);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(GlRendererTest, UiScalesFromWindowPixelsToTheTarget) {
+    // Laid out for 160x120, drawn at 320x240: the corner image doubles.
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    f.ui.push_back(uiImage(140, 100, 20, 20, Color::green()));
+    Pixels p = draw(f, 2, 320, 240);
+    EXPECT_EQ(p.w, 320);
+    EXPECT_TRUE(near(p.at(285, 205), {0, 1, 0}));
+    EXPECT_TRUE(near(p.at(275, 195), {0, 0, 0}));
+}
+
+TEST_F(GlRendererTest, ParticlesAreRoundCameraFacingQuads) {
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    DrawParticle pt;
+    pt.position = {0, 0, 4};
+    pt.size = 2;
+    pt.color = {1, 1, 0, 1};
+    f.particles.push_back(pt);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {1, 1, 0}, 0.1f));
+    EXPECT_EQ(renderer_->stats().particlesDrawn, 1);
+    // Level 0 draws at most its budget, spread over all of them.
+    f.particles.assign(1000, pt);
+    draw(f, 0);
+    EXPECT_EQ(renderer_->stats().particlesDrawn, renderQualityFor(0).particleBudget);
+}
+
+TEST_F(GlRendererTest, MeshesAndTexturesUploadOnceAndAgainOnlyWhenTheyChange) {
+    RenderFrame f = emptyFrame(160, 120);
+    auto mesh = std::make_shared<MeshData>(*boxMesh(1));
+    auto tex = std::make_shared<TextureData>();
+    tex->width = tex->height = 1;
+    tex->rgba = {255, 0, 0, 255};
+    DrawMesh m;
+    m.mesh = mesh;
+    m.texture = tex;
+    m.world = at({0, 0, 5});
+    f.meshes.assign(20, m);  // twenty draws of one shared mesh
+    const GpuCache& cache = renderer_->cache();
+    int64_t meshes0 = cache.meshUploads, textures0 = cache.textureUploads;
+    for (int i = 0; i < 5; ++i) draw(f);
+    EXPECT_EQ(cache.meshUploads - meshes0, 1);
+    EXPECT_EQ(cache.textureUploads - textures0, 1);
+    mesh->version++;
+    draw(f);
+    draw(f);
+    EXPECT_EQ(cache.meshUploads - meshes0, 2);
+    EXPECT_EQ(cache.textureUploads - textures0, 1);
+}
+
+TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThem) {
+    // Camera above, looking down at a ground plane with a box floating over it; the sun straight down.
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].position = {0, 10, 0};
+    f.cameras[0].rotation = Quaternion::euler(90, 0, 0);
+    f.sun.direction = {0, -1, 0};
+    f.ambient = {0.3f, 0.3f, 0.3f, 1};
+    DrawMesh ground;
+    ground.mesh = planeMesh(40);
+    ground.world = at({0, 0, 0});
+    DrawMesh box;
+    box.mesh = boxMesh(1);
+    box.world = at({2, 3, 0});
+    f.meshes = {ground, box};
+    Pixels low = draw(f, 1), medium = draw(f, 2);
+    // The box's shadow falls straight below it, at x = 2 on the ground: right of the centre.
+    int sx = -1;
+    for (int x = 81; x < 160 && sx < 0; ++x)
+        if (medium.at(x, 60).r < 0.5f && low.at(x, 60).r > 0.9f) sx = x;
+    EXPECT_GT(sx, 80) << "no shadow on the ground at Medium";
+    EXPECT_GT(low.at(30, 60).r, 0.9f);
+    EXPECT_GT(medium.at(30, 60).r, 0.9f);  // lit ground elsewhere
+}
+
+TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh m;
+    m.mesh = boxMesh(1);
+    m.world = at({0, 0, 5});
+    m.color = Color::red();
+    m.unlit = true;
+    f.meshes.push_back(m);
+    f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
+    for (int level = 0; level < kQualityLevelCount; ++level) {
+        SCOPED_TRACE(renderQualityFor(level).name);
+        Pixels p = draw(f, level);
+        EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0}));
+        EXPECT_TRUE(near(p.at(5, 5), {0, 1, 0}));
+        EXPECT_TRUE(near(p.at(150, 110), {0.2f, 0.4f, 0.8f}));
+    }
+}
+
+// The picture looked at by eye: ground, a lit box with its shadow, a UI image, a radial fill, text.
+TEST_F(GlRendererTest, WritesTheDemoSceneAsPng) {
+    RenderFrame f = emptyFrame(640, 360);
+    f.cameras[0].position = {0, 4, -8};
+    f.cameras[0].rotation = Quaternion::euler(20, 0, 0);
+    f.fog = true;
+    f.fogStart = 20, f.fogEnd = 120;
+    DrawMesh ground;
+    ground.mesh = planeMesh(200);
+    ground.color = {0.35f, 0.6f, 0.3f, 1};
+    DrawMesh box;
+    box.mesh = boxMesh(2);
+    box.world = at({0, 1, 2}, Vector3::one(), Quaternion::euler(0, 30, 0));
+    box.color = {0.9f, 0.2f, 0.15f, 1};
+    f.meshes = {ground, box};
+    f.ui.push_back(uiImage(16, 16, 120, 40, {0.1f, 0.1f, 0.3f, 0.8f}));
+    DrawUI radial = uiImage(540, 16, 80, 80, {1, 0.8f, 0.1f, 1});
+    radial.fill = DrawUI::Fill::Radial360;
+    radial.fillAmount = 0.5f;
+    f.ui.push_back(radial);
+    DrawUI text;
+    text.kind = DrawUI::Kind::Text;
+    text.text = "Parvolo 123";
+    text.bold = true;
+    text.fontSize = 32;
+    text.x = 0, text.y = 290, text.w = 640, text.h = 60;
+    f.ui.push_back(text);
+    Pixels p = draw(f, 3, 640, 360);
+    std::string path = ::testing::TempDir() + "parvolo_player_demo.png";
+    if (const char* dir = std::getenv("PARVOLO_SHOT_DIR")) path = std::string(dir) + "/parvolo_player_demo.png";
+    std::string error;
+    EXPECT_TRUE(writePng(path, p.rgba, p.w, p.h, &error)) << error;
+    EXPECT_FALSE(writePng("/nonexistent-dir/x.png", p.rgba, p.w, p.h, &error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pv::test
