@@ -1,27 +1,50 @@
 // Named models made of primitives, each one mesh textured through the shared atlas (Atlas.h):
 // "bus", "car", "wheel", "tree", "streetlight", "trafficcone", "barrier", "bench", "busstop",
-// "hydrant", "person", "gate", "arrow". Models stand on y = 0 and face +z; x is the right side.
+// "hydrant" (also "firehydrant"), "watertank", "person", "gate", "arrow". Models stand on y = 0
+// and face +z; x is the right side. Each mesh carries its atlas as its texture: the bus and car
+// liveries from "paint" (a colour), "stripe" and "pattern", the others their palette preset.
+#include <cmath>
 #include <memory>
 
 #include "content/procedural/Atlas.h"
 #include "content/procedural/MeshBuild.h"
 #include "content/procedural/Params.h"
+#include "content/procedural/ModelLayout.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Errors.h"
 
 namespace pv::procedural {
 namespace {
 
+// Which parts of a model a description asks for: a whole model is one mesh, or a vehicle can be
+// built as separate child objects (body, windows, doors, wheels) so wheels spin and doors open.
+enum class Group { Body = 1, Windows = 2, Doors = 4, Wheels = 8 };
+constexpr int kAllGroups = 15;
+
 class Model {
 public:
+    explicit Model(int groups = kAllGroups) : groups_(groups) {}
     void box(Vector3 size, Vector3 center, Slot s) { add(makeBox(size), center, {}, {1, 1, 1}, s); }
     void add(const MeshData& m, Vector3 pos, Vector3 eulerDeg, Vector3 scale, Slot s) {
+        Group g = forced_ ? *forced_ : (s == Slot::Glass ? Group::Windows : Group::Body);
+        if (!(groups_ & int(g))) return;
         Placement p;
-        p.position = pos;
+        p.position = pos - origin_;
         p.rotation = Quaternion::euler(eulerDeg);
         p.scale = scale;
         p.uv = slotRect(s);
         b_.append(m, p);
     }
+    // Everything added inside fn belongs to group g.
+    template <class F>
+    void in(Group g, F&& fn) {
+        const Group* before = forced_;
+        forced_ = &g;
+        fn();
+        forced_ = before;
+    }
+    // Parts are placed relative to this point (a single door or wheel is built about its own centre).
+    void setOrigin(Vector3 o) { origin_ = o; }
     // A convex outline in the xz plane (listed clockwise seen from above) extruded from y0 to y1.
     void prism(const std::vector<Vector2>& xz, float y0, float y1, Slot s) {
         MeshBuilder pb;
@@ -39,18 +62,53 @@ public:
         }
         add(pb.take("prism"), {}, {}, {1, 1, 1}, s);
     }
-    MeshPtr done(Params& p) {
+    // The finished mesh, drawn with `texture` unless its material brings one.
+    MeshPtr done(Params& p, TexturePtr texture) {
         p.finish();
         MeshData m = b_.take(p.type());
+        if (m.positions.empty()) p.fail("part", "names a part this model does not have");
+        m.texture = std::move(texture);
         return std::make_shared<const MeshData>(std::move(m));
     }
+    // The model's palette (Textures.cpp "palette" presets are named after the models).
+    MeshPtr done(Params& p) { return done(p, Assets::texture({{"type", "palette"}, {"preset", p.type()}})); }
 
 private:
     MeshBuilder b_;
+    int groups_;
+    const Group* forced_ = nullptr;
+    Vector3 origin_;
 };
 
-// --- buses: 12 m long (z), 2.5 m wide (x), standing on y = 0 without wheels ---------------------
-// Wheels are separate objects: radius 0.5 at x = +-1.1, y = 0.5, z = +3.6 (front) and -3.4 (rear).
+// The livery atlas of a bus or car: "paint" (base colour) and optional "stripe" and "pattern".
+TexturePtr liveryOf(Params& p, const char* defaultBase) {
+    nlohmann::json t = {{"type", "paint"}, {"base", defaultBase}};
+    if (const nlohmann::json* v = p.raw("paint")) t["base"] = *v;
+    if (const nlohmann::json* v = p.raw("stripe")) t["stripe"] = *v;
+    if (const nlohmann::json* v = p.raw("pattern")) t["pattern"] = *v;
+    try {
+        return Assets::texture(t);
+    } catch (const EngineError& e) {
+        p.fail("paint", std::string("is bad: ") + e.what());
+    }
+}
+
+// A tyre with a hub, its axle along x, centred on `at`.
+void wheelParts(Model& m, Vector3 at, float r, float w) {
+    m.in(Group::Wheels, [&] {
+        m.add(makeCylinder(r, w, 24, 'x'), at, {}, {1, 1, 1}, Slot::Trim);
+        m.add(makeCylinder(r * 0.55f, w * 1.08f, 16, 'x'), at, {}, {1, 1, 1}, Slot::Metal);
+        // Five wheel nuts make the spin visible.
+        for (int i = 0; i < 5; ++i) {
+            float a = float(i) * 72.0f * Mathf::Deg2Rad;
+            Vector3 nut{0, std::sin(a) * r * 0.3f, std::cos(a) * r * 0.3f};
+            for (float side : {-1.0f, 1.0f})
+                m.box({0.02f, r * 0.08f, r * 0.08f}, at + nut + Vector3{side * w * 0.55f, 0, 0}, Slot::Trim);
+        }
+    });
+}
+
+// --- buses: 12 m long (z), 2.5 m wide (x), standing on y = 0 (see ModelLayout.h) ---------------
 
 void busCommon(Model& m, float len, float frontGlassTop) {
     float h = len * 0.5f;
@@ -61,6 +119,17 @@ void busCommon(Model& m, float len, float frontGlassTop) {
     for (float z : {3.6f, -3.4f}) m.box({2.52f, 0.6f, 1.3f}, {0, 0.6f, z}, Slot::Trim);  // wheel arches
     m.box({1.6f, 0.24f, 0.04f}, {0, frontGlassTop + 0.17f, h + 0.02f}, Slot::Light);     // route sign
     for (float x : {-1.32f, 1.32f}) m.box({0.06f, 0.35f, 0.14f}, {x, 2.2f, h - 0.2f}, Slot::Trim);  // mirrors
+    m.in(Group::Wheels, [&] {
+        for (Vector3 w : layout::kBusWheels) wheelParts(m, w, layout::kBusWheelRadius, layout::kBusWheelWidth);
+    });
+}
+
+void door(Model& m, Vector3 at, float height, float width) {
+    m.in(Group::Doors, [&] {
+        m.box({0.04f, height, width}, at, Slot::Glass);
+        m.box({0.05f, height, 0.04f}, at + Vector3{0.005f, 0, 0}, Slot::Trim);     // the leaves' seam
+        m.box({0.05f, 0.06f, width}, at + Vector3{0.005f, height * 0.5f - 0.03f, 0}, Slot::Trim);
+    });
 }
 
 void pillars(Model& m, float y0, float y1, float zFrom, float zTo, int count) {
@@ -70,10 +139,26 @@ void pillars(Model& m, float y0, float y1, float zFrom, float zTo, int count) {
     }
 }
 
+// "part": "all" (default), "body", "windows", "doors", "frontdoor", "reardoor" or "wheel".
+// A single door or wheel is centred on its own origin; the others keep the bus's coordinates.
 MeshPtr buildBus(const nlohmann::json& d) {
     Params p(d, "mesh");
     int variant = p.integer("variant", 0, 0, 2);
-    Model m;
+    std::string part = p.choice("part", "all", {"all", "body", "windows", "doors", "frontdoor", "reardoor", "wheel"});
+    TexturePtr livery = liveryOf(p, "#f0b400");
+    int groups = part == "all"       ? kAllGroups
+                 : part == "body"    ? int(Group::Body)
+                 : part == "windows" ? int(Group::Windows)
+                 : part == "wheel"   ? int(Group::Wheels)
+                                     : int(Group::Doors);
+    Model m(groups);
+    if (part == "wheel") {
+        wheelParts(m, {}, layout::kBusWheelRadius, layout::kBusWheelWidth);
+        return m.done(p, livery);
+    }
+    bool front = part != "reardoor", rear = part != "frontdoor";
+    if (part == "frontdoor") m.setOrigin(layout::kBusFrontDoor);
+    if (part == "reardoor") m.setOrigin(layout::kBusRearDoor);
     if (variant == 0) {  // low-floor city bus with a flat roof and an air-conditioning pod
         m.box({2.5f, 1.3f, 12}, {0, 1.0f, 0}, Slot::Livery);
         m.box({2.46f, 1.15f, 11.9f}, {0, 2.225f, 0}, Slot::Glass);
@@ -82,10 +167,8 @@ MeshPtr buildBus(const nlohmann::json& d) {
         m.box({2.3f, 1.65f, 0.05f}, {0, 1.88f, 6.0f}, Slot::Glass);  // deep windscreen
         m.box({2.0f, 0.7f, 0.05f}, {0, 2.2f, -6.0f}, Slot::Glass);
         pillars(m, 1.65f, 2.8f, -5.2f, 3.4f, 5);
-        for (float z : {4.8f, 0.4f}) {  // doors on the right (kerb) side
-            m.box({0.04f, 2.2f, 1.2f}, {1.26f, 1.5f, z}, Slot::Glass);
-            m.box({0.05f, 2.2f, 0.04f}, {1.265f, 1.5f, z}, Slot::Trim);
-        }
+        if (front) door(m, layout::kBusFrontDoor, 2.2f, 1.2f);
+        if (rear) door(m, layout::kBusRearDoor, 2.2f, 1.2f);
         busCommon(m, 12, 2.7f);
     } else if (variant == 1) {  // double-decker: two window bands, 4.3 m tall
         m.box({2.5f, 1.2f, 12}, {0, 0.95f, 0}, Slot::Livery);
@@ -98,7 +181,8 @@ MeshPtr buildBus(const nlohmann::json& d) {
         m.box({2.3f, 0.9f, 0.05f}, {0, 3.4f, 6.0f}, Slot::Glass);
         pillars(m, 1.55f, 2.45f, -5.4f, 3.0f, 6);
         pillars(m, 2.9f, 3.85f, -5.4f, 5.4f, 7);
-        m.box({0.04f, 2.0f, 1.2f}, {1.26f, 1.4f, 4.8f}, Slot::Glass);
+        if (front) door(m, layout::kBusFrontDoor + Vector3{0, -0.1f, 0}, 2.0f, 1.2f);
+        if (rear) door(m, layout::kBusRearDoor + Vector3{0, -0.1f, 0}, 2.0f, 1.2f);
         busCommon(m, 12, 3.92f);
     } else {  // coach: high floor, rounded nose, tail and roof
         m.box({2.5f, 1.4f, 11.3f}, {0, 1.1f, 0}, Slot::Livery);
@@ -112,18 +196,25 @@ MeshPtr buildBus(const nlohmann::json& d) {
         m.add(makeSphere(1.25f, 8, 24), {0, 2.95f, -5.65f}, {}, {1, 0.24f, 0.2f}, Slot::Body);
         pillars(m, 1.8f, 2.9f, -5.0f, 4.0f, 6);
         for (float z : {-2.5f, 0.5f}) m.box({2.52f, 0.5f, 0.03f}, {0, 0.75f, z}, Slot::Trim);  // luggage doors
-        m.box({0.04f, 2.3f, 0.9f}, {1.26f, 1.55f, 4.9f}, Slot::Glass);
+        if (front) door(m, layout::kBusFrontDoor + Vector3{0, 0.05f, 0.1f}, 2.3f, 0.9f);
         busCommon(m, 12, 2.7f);
     }
-    return m.done(p);
+    return m.done(p, livery);
 }
 
-// --- traffic cars: about 4.3 x 1.8 x 1.45 m; wheels radius 0.33 only when "wheels" is true -------
+// --- traffic cars: about 4.3 x 1.8 x 1.45 m; wheels (radius 0.33) only when "wheels" is true, or
+// alone with "part": "wheel". "paint", "stripe" and "pattern" colour the livery. ----------------
 MeshPtr buildCar(const nlohmann::json& d) {
     Params p(d, "mesh");
     int variant = p.integer("variant", 0, 0, 3);
     bool wheels = p.flag("wheels", false);
-    Model m;
+    bool wheelOnly = p.choice("part", "all", {"all", "wheel"}) == std::string("wheel");
+    TexturePtr livery = liveryOf(p, "#c03030");
+    Model m(wheels ? kAllGroups : kAllGroups & ~int(Group::Wheels));
+    if (wheelOnly) {
+        wheelParts(m, {}, layout::kCarWheelRadius, 0.22f);
+        return m.done(p, livery);
+    }
     float len = 4.3f;
     switch (variant) {
         case 0:  // saloon
@@ -159,12 +250,11 @@ MeshPtr buildCar(const nlohmann::json& d) {
         m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, h + 0.01f}, Slot::Light);
         m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, -h - 0.01f}, Slot::Tail);
     }
-    if (wheels) {
-        MeshData tyre = makeCylinder(0.33f, 0.22f, 16, 'x');
+    m.in(Group::Wheels, [&] {
         for (float x : {-0.8f, 0.8f})
-            for (float z : {h - 0.85f, -h + 0.85f}) m.add(tyre, {x, 0.33f, z}, {}, {1, 1, 1}, Slot::Trim);
-    }
-    return m.done(p);
+            for (float z : {h - 0.85f, -h + 0.85f}) wheelParts(m, {x, layout::kCarWheelRadius, z}, layout::kCarWheelRadius, 0.22f);
+    });
+    return m.done(p, livery);
 }
 
 MeshPtr buildWheel(const nlohmann::json& d) {
@@ -172,8 +262,7 @@ MeshPtr buildWheel(const nlohmann::json& d) {
     float r = p.number("radius", 0.5f, 0.05f, 5);
     float w = p.number("width", 0.3f, 0.02f, 5);
     Model m;
-    m.add(makeCylinder(r, w, 24, 'x'), {}, {}, {1, 1, 1}, Slot::Trim);
-    m.add(makeCylinder(r * 0.55f, w * 1.08f, 16, 'x'), {}, {}, {1, 1, 1}, Slot::Metal);
+    wheelParts(m, {}, r, w);
     return m.done(p);
 }
 
@@ -316,6 +405,30 @@ MeshPtr buildArrow(const nlohmann::json& d) {
     return m.done(p);
 }
 
+// A water tower: a tank on four legs with a conical roof and a ladder.
+MeshPtr buildWaterTank(const nlohmann::json& d) {
+    Params p(d, "mesh");
+    float h = p.number("height", 8.0f, 2.0f, 60.0f);
+    float r = p.number("radius", 2.0f, 0.3f, 20.0f);
+    Model m;
+    float legTop = h * 0.55f, tankH = h * 0.35f;
+    for (float x : {-r * 0.7f, r * 0.7f})
+        for (float z : {-r * 0.7f, r * 0.7f}) m.box({0.2f, legTop, 0.2f}, {x, legTop * 0.5f, z}, Slot::Metal);
+    for (float y : {legTop * 0.35f, legTop * 0.7f}) {  // cross braces
+        m.box({r * 1.4f, 0.08f, 0.08f}, {0, y, -r * 0.7f}, Slot::Metal);
+        m.box({r * 1.4f, 0.08f, 0.08f}, {0, y, r * 0.7f}, Slot::Metal);
+        m.box({0.08f, 0.08f, r * 1.4f}, {-r * 0.7f, y, 0}, Slot::Metal);
+        m.box({0.08f, 0.08f, r * 1.4f}, {r * 0.7f, y, 0}, Slot::Metal);
+    }
+    m.add(makeCylinder(r, tankH, 24), {0, legTop + tankH * 0.5f, 0}, {}, {1, 1, 1}, Slot::Body);
+    m.add(makeCylinder(r * 1.02f, 0.15f, 24), {0, legTop + tankH * 0.3f, 0}, {}, {1, 1, 1}, Slot::Stripe);
+    m.add(makeCone(r * 1.08f, h - legTop - tankH, 24), {0, legTop + tankH + (h - legTop - tankH) * 0.5f, 0}, {}, {1, 1, 1},
+          Slot::Accent);
+    for (float x : {-0.2f, 0.2f}) m.box({0.05f, legTop + tankH, 0.05f}, {x, (legTop + tankH) * 0.5f, r + 0.15f}, Slot::Trim);
+    for (float y = 0.4f; y < legTop + tankH; y += 0.4f) m.box({0.4f, 0.04f, 0.04f}, {0, y, r + 0.15f}, Slot::Trim);
+    return m.done(p);
+}
+
 const bool regs[] = {
     Assets::registerMesh("bus", buildBus),
     Assets::registerMesh("car", buildCar),
@@ -327,6 +440,8 @@ const bool regs[] = {
     Assets::registerMesh("bench", buildBench),
     Assets::registerMesh("busstop", buildBusStop),
     Assets::registerMesh("hydrant", buildHydrant),
+    Assets::registerMesh("firehydrant", buildHydrant),
+    Assets::registerMesh("watertank", buildWaterTank),
     Assets::registerMesh("person", buildPerson),
     Assets::registerMesh("gate", buildGate),
     Assets::registerMesh("arrow", buildArrow),

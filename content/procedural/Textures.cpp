@@ -1,4 +1,4 @@
-// World textures (they tile): "solid", "stripes", "windows", "lanes", "pavement", "grass", "water",
+// World textures (they tile): "solid", "stripes", "windows", "lanes", "asphalt", "pavement", "grass", "water",
 // "checker", "gradient", and the model atlases "paint" (bus and car liveries) and "palette".
 #include <cmath>
 #include <map>
@@ -140,6 +140,22 @@ const bool regLanes = Assets::registerTexture("lanes", [](const nlohmann::json& 
     return done(img, p);
 });
 
+const bool regAsphalt = Assets::registerTexture("asphalt", [](const nlohmann::json& d) {
+    Params p(d, "texture");
+    Color color = p.color("color", hex("#3b3c3e"));
+    float grain = p.number("grain", 0.3f, 0, 1);
+    uint64_t seed = p.seed("seed", 13);
+    Image img = canvas(p, 256, 256);
+    img.each([&](int x, int y, float u, float v) {
+        float broad = tileFractal(seed, u, v, 8, 3);
+        float fine = latticeValue(seed + 3, x, y);
+        // Light specks of stone in the dark binder.
+        float speck = fine > 0.97f ? 0.25f : 0.0f;
+        img.at(x, y) = shade(color, 1 + grain * (broad - 0.5f) + grain * 0.5f * (fine - 0.5f) + speck);
+    });
+    return done(img, p);
+});
+
 const bool regPavement = Assets::registerTexture("pavement", [](const nlohmann::json& d) {
     Params p(d, "texture");
     Color color = p.color("color", hex("#a9a59c"));
@@ -273,6 +289,10 @@ const std::map<std::string, std::vector<const char*>>& palettePresets() {
         {"person", {"#3a78c2", "#3b2a1e", "#e2b48c", "#25323f", "#2b2f3a", "#fff4d6", "#c81e1e", "#202020"}},
         {"gate", {"#e8e8e8", "#d02020", "#f0f0f0", "#25323f", "#1c1c1c", "#ffd000", "#c81e1e", "#9aa0a6"}},
         {"wheel", {"#c8c8c8", "#3060b0", "#f0f0f0", "#25323f", "#161616", "#fff4d6", "#c81e1e", "#b9bec4"}},
+        {"watertank", {"#d8d2c4", "#c03028", "#7a3b2e", "#25323f", "#2a2d31", "#fff4d6", "#c81e1e", "#6f757c"}},
+        {"firehydrant", {"#c81e1e", "#c81e1e", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#c9b037"}},
+        {"car", {"#c03030", "#3060b0", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#9aa0a6"}},
+        {"bus", {"#f0b400", "#1c4f9c", "#ffffff", "#1f2d3a", "#1a1a1a", "#fff4d6", "#c81e1e", "#9aa0a6"}},
         {"arrow", {"#20c040", "#20c040", "#30e050", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#9aa0a6"}},
     };
     return presets;

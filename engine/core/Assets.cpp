@@ -23,9 +23,25 @@ AllKinds& all() {
     return a;
 }
 
+// Scene files may name the type under the kind's own key: {"mesh": "box"}, {"model": "bus"},
+// {"texture": "stripes"}, {"sound": "horn"} mean the same as {"type": ...}.
+void aliasType(nlohmann::json& desc, const char* what) {
+    if (!desc.is_object() || desc.contains("type")) return;
+    for (const char* key : {what, std::string(what) == "mesh" ? "model" : what}) {
+        auto it = desc.find(key);
+        if (it != desc.end() && it->is_string()) {
+            nlohmann::json type = *it;
+            desc.erase(key);
+            desc["type"] = type;
+            return;
+        }
+    }
+}
+
 template <class Ptr>
 Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
     nlohmann::json desc = descIn.is_string() ? nlohmann::json{{"type", descIn}} : descIn;
+    aliasType(desc, what);
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         throw EngineError(std::string(what) + " description needs a \"type\" string: " + descIn.dump());
     std::string key = desc.dump();
