@@ -13,7 +13,10 @@ bool builtin(const std::string& component, const std::string& op) {
 OpArg argFromJson(const nlohmann::json& j, ArgKind kind) {
     switch (kind) {
         case ArgKind::Int:
-            if (!j.is_number_integer()) throw EngineError("argument must be an integer, got " + j.dump());
+            if (!j.is_number_integer() || (j.is_number_unsigned() ? j.get<unsigned long long>() > 2147483647ull
+                                                                   : (j.get<long long>() < -2147483648ll ||
+                                                                      j.get<long long>() > 2147483647ll)))
+                throw EngineError("argument must be a 32-bit integer, got " + j.dump());
             return OpArg::ofInt(j.get<int>());
         case ArgKind::Float:
             if (!j.is_number()) throw EngineError("argument must be a number, got " + j.dump());

@@ -39,6 +39,10 @@ struct FieldCodec<Binding> {
     static void emptySlots(const Binding& b, const std::string& at, std::vector<std::string>& out) {
         if (!b.target) out.push_back(at + ".target");
     }
+    static void problems(const Binding& b, const std::string& at, std::vector<std::string>& out) {
+        if (!b.target) return;  // reported as an empty slot
+        if (std::string p = b.problem(); !p.empty()) out.push_back(at + ": " + p);
+    }
 };
 
 template <>
@@ -66,6 +70,10 @@ struct FieldCodec<Bindings> {
     static void emptySlots(const Bindings& v, const std::string& at, std::vector<std::string>& out) {
         for (size_t i = 0; i < v.size(); ++i)
             FieldCodec<Binding>::emptySlots(v[i], at + "[" + std::to_string(i) + "]", out);
+    }
+    static void problems(const Bindings& v, const std::string& at, std::vector<std::string>& out) {
+        for (size_t i = 0; i < v.size(); ++i)
+            FieldCodec<Binding>::problems(v[i], at + "[" + std::to_string(i) + "]", out);
     }
 };
 

@@ -49,12 +49,25 @@ inline float number(const nlohmann::json& j) {
 template <class V, class Enable = void>
 struct FieldCodec;
 
+namespace detail {
+// Codecs of values that can be wrong in ways the validator reports (a binding to an operation or
+// component that is not there) offer problems(value, at, out): "at: what is wrong" lines.
+template <class V>
+concept HasProblems = requires(const V& v, std::vector<std::string>& out) {
+    FieldCodec<V>::problems(v, std::string(), out);
+};
+}  // namespace detail
+
 template <>
 struct FieldCodec<int> {
     static constexpr bool isReference = false;
     static std::string typeName() { return "int"; }
     static void decode(const nlohmann::json& j, int& v, FieldContext&) {
         if (!j.is_number_integer()) detail::typeError("an integer", j);
+        // Out of range would wrap silently into a different value.
+        if (j.is_number_unsigned() ? j.get<unsigned long long>() > 2147483647ull
+                                   : (j.get<long long>() < -2147483648ll || j.get<long long>() > 2147483647ll))
+            detail::typeError("a 32-bit integer", j);
         v = j.get<int>();
     }
     static nlohmann::json encode(int v) { return v; }
@@ -225,6 +238,11 @@ struct FieldCodec<Array<V>> {
         if constexpr (FieldCodec<V>::isReference)
             for (size_t i = 0; i < v.size(); ++i)
                 FieldCodec<V>::emptySlots(v.vec()[i], at + "[" + std::to_string(i) + "]", out);
+    }
+    static void problems(const Array<V>& v, const std::string& at, std::vector<std::string>& out) {
+        if constexpr (detail::HasProblems<V>)
+            for (size_t i = 0; i < v.size(); ++i)
+                FieldCodec<V>::problems(v.vec()[i], at + "[" + std::to_string(i) + "]", out);
     }
 };
 

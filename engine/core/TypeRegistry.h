@@ -52,6 +52,8 @@ struct FieldInfo {
     std::function<nlohmann::json(const Component*)> get;
     // Paths of reference slots left empty ("" for the field itself, "[3]" for an element).
     std::function<void(const Component*, std::vector<std::string>&)> emptyRefs;
+    // Other faults of the value ("onClick[0]: gui has no operation Foo"); null when it cannot have any.
+    std::function<void(const Component*, std::vector<std::string>&)> problems;
 };
 
 struct OpInfo {
@@ -111,6 +113,10 @@ public:
         if constexpr (FieldCodec<V>::isReference)
             f.emptyRefs = [member](const Component* c, std::vector<std::string>& out) {
                 FieldCodec<V>::emptySlots(static_cast<const T*>(c)->*member, "", out);
+            };
+        if constexpr (detail::HasProblems<V>)
+            f.problems = [member](const Component* c, std::vector<std::string>& out) {
+                FieldCodec<V>::problems(static_cast<const T*>(c)->*member, "", out);
             };
         info_.fields.push_back(std::move(f));
         return *this;

@@ -72,6 +72,9 @@ public:
     const TagList& tags() const { return tags_; }
     const std::vector<BuildEntry>& buildList() const { return buildList_; }
     std::vector<std::string> sceneNames() const;
+    // How messages name a file of the content folder: "content/scenes/MainMenu.json" for
+    // "scenes/MainMenu.json".
+    std::string label(const std::string& relPath) const;
     // The build entry of a scene name; nullptr when it is not listed.
     const BuildEntry* entry(const std::string& sceneName) const;
 
