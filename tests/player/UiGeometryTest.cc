@@ -1,0 +1,129 @@
+// UI image geometry: fills, rotation about the pivot.
+#include "app/player/UiGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pv {
+namespace {
+
+DrawUI rect(float x, float y, float w, float h) {
+    DrawUI e;
+    e.x = x, e.y = y, e.w = w, e.h = h;
+    return e;
+}
+
+float area(const std::vector<UiVertex>& v) {
+    float a = 0;
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+        a += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) *
+             0.5f;
+    return a;
+}
+
+// Is (px, py) inside one of the triangles?
+bool covers(const std::vector<UiVertex>& v, float px, float py) {
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        auto side = [&](const UiVertex& a, const UiVertex& b) { return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x); };
+        float d0 = side(v[i], v[i + 1]), d1 = side(v[i + 1], v[i + 2]), d2 = side(v[i + 2], v[i]);
+        bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+        if (!(neg && pos)) return true;
+    }
+    return false;
+}
+
+// Radial fills sweep by angle in the rect's own 0..1 square, so at every eighth (the corners and
+// the edge middles) the filled area is exactly that share of the rect.
+TEST(UiGeometry, FilledAreaFollowsTheFillAmountForEveryMethod) {
+    struct Case {
+        DrawUI::Fill fill;
+        float amount;
+    };
+    const Case cases[] = {{DrawUI::Fill::None, 0.3f},      {DrawUI::Fill::Horizontal, 0.25f},
+                          {DrawUI::Fill::Vertical, 0.6f},  {DrawUI::Fill::Radial360, 0.125f},
+                          {DrawUI::Fill::Radial360, 0.5f}, {DrawUI::Fill::Radial360, 0.625f},
+                          {DrawUI::Fill::Radial360, 1.0f}, {DrawUI::Fill::Horizontal, 1.7f}};
+    for (const Case& c : cases) {
+        for (int origin = 0; origin < 4; ++origin) {
+            for (bool cw : {true, false}) {
+                DrawUI e = rect(10, 20, 100, 60);
+                e.fill = c.fill, e.fillAmount = c.amount, e.fillOrigin = origin, e.fillClockwise = cw;
+                std::vector<UiVertex> v;
+                appendImageTriangles(e, {}, v);
+                float expected = 6000.0f * (c.fill == DrawUI::Fill::None ? 1.0f : std::min(c.amount, 1.0f));
+                EXPECT_NEAR(area(v), expected, 1.0f) << int(c.fill) << " amount " << c.amount << " origin " << origin;
+            }
+        }
+    }
+}
+
+TEST(UiGeometry, NothingForZeroFillEmptyRectOrInvisibleColour) {
+    std::vector<UiVertex> v;
+    DrawUI e = rect(0, 0, 50, 50);
+    e.fill = DrawUI::Fill::Radial360;
+    e.fillAmount = 0;
+    appendImageTriangles(e, {}, v);
+    e = rect(0, 0, 0, 50);
+    appendImageTriangles(e, {}, v);
+    e = rect(0, 0, 50, 50);
+    e.color.a = 0;
+    appendImageTriangles(e, {}, v);
+    EXPECT_TRUE(v.empty());
+}
+
+TEST(UiGeometry, FillOriginsStartFromTheirSide) {
+    struct Case {
+        DrawUI::Fill fill;
+        int origin;
+        bool cw;
+        float inX, inY, outX, outY;  // a point filled at 0.3 and one that is not (rect 0..100)
+    };
+    const Case cases[] = {
+        {DrawUI::Fill::Horizontal, 0, true, 10, 50, 90, 50},  // from the left
+        {DrawUI::Fill::Horizontal, 1, true, 90, 50, 10, 50},  // from the right
+        {DrawUI::Fill::Vertical, 0, true, 50, 90, 50, 10},    // from the bottom (y is down)
+        {DrawUI::Fill::Vertical, 1, true, 50, 10, 50, 90},    // from the top
+        {DrawUI::Fill::Radial360, 0, true, 30, 90, 70, 90},   // bottom, turning clockwise to the left
+        {DrawUI::Fill::Radial360, 0, false, 70, 90, 30, 90},  // bottom, turning to the right
+        {DrawUI::Fill::Radial360, 2, true, 70, 10, 30, 10},   // top, clockwise to the right
+        {DrawUI::Fill::Radial360, 1, true, 90, 70, 90, 30},   // right, clockwise downwards
+        {DrawUI::Fill::Radial360, 3, true, 10, 30, 10, 70},   // left, clockwise upwards
+    };
+    for (const Case& c : cases) {
+        DrawUI e = rect(0, 0, 100, 100);
+        e.fill = c.fill, e.fillOrigin = c.origin, e.fillClockwise = c.cw, e.fillAmount = 0.3f;
+        std::vector<UiVertex> v;
+        appendImageTriangles(e, {}, v);
+        EXPECT_TRUE(covers(v, c.inX, c.inY)) << int(c.fill) << " origin " << c.origin << " cw " << c.cw;
+        EXPECT_FALSE(covers(v, c.outX, c.outY)) << int(c.fill) << " origin " << c.origin << " cw " << c.cw;
+    }
+}
+
+TEST(UiGeometry, UvsFollowTheFilledPart) {
+    DrawUI e = rect(0, 0, 100, 40);
+    e.fill = DrawUI::Fill::Horizontal;
+    e.fillAmount = 0.5f;
+    std::vector<UiVertex> v;
+    appendImageTriangles(e, {}, v);
+    float maxU = 0;
+    for (const auto& p : v) maxU = std::max(maxU, p.u);
+    EXPECT_FLOAT_EQ(maxU, 0.5f);  // the sprite is cut, not squeezed
+}
+
+TEST(UiGeometry, RotationTurnsClockwiseAboutThePivotAndScalesWithTheTarget) {
+    DrawUI e = rect(0, 0, 100, 20);
+    e.pivotX = 0, e.pivotY = 0.5f;  // left middle
+    e.rotationDeg = 90;
+    UiTransform t;
+    t.scaleX = t.scaleY = 2;
+    std::vector<UiVertex> v;
+    appendImageTriangles(e, t, v);
+    // Turned clockwise on screen about (0, 20) in target pixels: the bar now hangs down from there.
+    EXPECT_TRUE(covers(v, 0, 150));
+    EXPECT_FALSE(covers(v, 150, 20));
+    EXPECT_NEAR(area(v), 100 * 20 * 4, 1);
+}
+
+}  // namespace
+}  // namespace pv
