@@ -44,6 +44,7 @@ PV_COMPONENT(AdsManager) {
         .onReset([] {
             RewardFlags::showrewarded = false;
             RewardFlags::skipedd = false;
+            AdsManager::parkingManagerType = "Gamemanager";
         });
 }
 
