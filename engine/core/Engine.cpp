@@ -226,7 +226,11 @@ void Engine::deactivate(Component& c) {
 
 void Engine::objectActiveChanged(SceneObject& obj, bool active) {
     if (active) {
-        for (size_t i = 0; i < obj.components_.size(); ++i) activate(*obj.components_[i]);
+        // A component added while its object was hidden joins the update list when it is shown.
+        for (size_t i = 0; i < obj.components_.size(); ++i) {
+            registerBehaviour(*obj.components_[i]);
+            activate(*obj.components_[i]);
+        }
     } else {
         for (size_t i = 0; i < obj.components_.size(); ++i) deactivate(*obj.components_[i]);
     }
