@@ -38,12 +38,13 @@ Matrix4 perspective(float fovDeg, float aspect, float n, float f) {
     return m;
 }
 
-Matrix4 orthographic(float h, float n, float f) {
+Matrix4 orthographic(float hw, float hh, float n, float f) {
     Matrix4 m;
-    h = std::max(h, 0.001f);
+    hw = std::max(hw, 0.001f);
+    hh = std::max(hh, 0.001f);
     f = std::max(f, n + 0.001f);
-    m.m[0] = 1 / h;
-    m.m[5] = 1 / h;
+    m.m[0] = 1 / hw;
+    m.m[5] = 1 / hh;
     m.m[10] = 2 / (f - n);
     m.m[14] = -(f + n) / (f - n);
     return m;

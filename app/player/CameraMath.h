@@ -10,8 +10,9 @@ Matrix4 viewMatrix(Vector3 eye, Vector3 forward, Vector3 up);
 Matrix4 viewMatrix(Vector3 eye, Quaternion rotation);
 // View to GL clip space (depth -1..1) for a vertical field of view in degrees.
 Matrix4 perspective(float fovDeg, float aspect, float nearClip, float farClip);
-// A box of half-width `halfSize` around the view axis, depth nearClip..farClip.
-Matrix4 orthographic(float halfSize, float nearClip, float farClip);
+// A box of half-width `halfWidth` and half-height `halfHeight` around the view axis, depth
+// nearClip..farClip.
+Matrix4 orthographic(float halfWidth, float halfHeight, float nearClip, float farClip);
 // Inverse transpose of the upper 3x3 (normals under non-uniform scale), as 9 floats column-major.
 void normalMatrix(const Matrix4& world, float out[9]);
 // Largest axis scale of a world matrix (for bounding spheres).

@@ -152,6 +152,36 @@ void main() {
 }
 )";
 
+// A full-viewport triangle behind everything: a sky from the horizon up, the sun's glow.
+const char* kSkyVs = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(w.xyz / w.w - uCamPos);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
+                        : mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0));
+    c += uSunColor * pow(max(dot(d, uToSun), 0.0), 300.0);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
 // A colour framebuffer with depth, optionally multisampled.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -214,8 +244,9 @@ struct Visible {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GlProgram mesh, depth, particle, ui;
+    GlProgram mesh, depth, particle, ui, sky;
     MeshUniforms mu{};
+    GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
     FontAtlas font;
@@ -304,7 +335,8 @@ const GpuCache& GlRenderer::cache() const { return impl_->cache; }
 bool GlRenderer::init(std::string* error, std::string* warning) {
     Impl& r = *impl_;
     if (!r.mesh.build("mesh", kMeshVs, kMeshFs, error) || !r.depth.build("shadow", kDepthVs, kDepthFs, error) ||
-        !r.particle.build("particle", kParticleVs, kParticleFs, error) || !r.ui.build("ui", kUiVs, kUiFs, error))
+        !r.particle.build("particle", kParticleVs, kParticleFs, error) || !r.ui.build("ui", kUiVs, kUiFs, error) ||
+        !r.sky.build("sky", kSkyVs, kSkyFs, error))
         return false;
     r.mu = {r.mesh.uniform("uViewProj"), r.mesh.uniform("uModel"),      r.mesh.uniform("uNormalMat"),
             r.mesh.uniform("uTexScale"), r.mesh.uniform("uShadowMat"),  r.mesh.uniform("uTex"),
@@ -315,6 +347,12 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
     glUseProgram(r.mesh.id());
     glUniform1i(r.mu.tex, 0);
     glUniform1i(r.mu.shadowMap, 1);
+    r.skyInvViewProj = r.sky.uniform("uInvViewProj");
+    r.skyCamPos = r.sky.uniform("uCamPos");
+    r.skyZenith = r.sky.uniform("uZenith");
+    r.skyHorizon = r.sky.uniform("uHorizon");
+    r.skyToSun = r.sky.uniform("uToSun");
+    r.skySunColor = r.sky.uniform("uSunColor");
     r.depthMvp = r.depth.uniform("uMvp");
     r.particleViewProj = r.particle.uniform("uViewProj");
     r.uiTarget = r.ui.uniform("uTarget");
@@ -390,7 +428,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     // Shadows follow the main camera (the deepest full-screen one): a box around what it looks at.
     Matrix4 shadowMat;
     std::fill(std::begin(shadowMat.m), std::end(shadowMat.m), 0.0f);  // w = 0: outside, lit
-    bool shadows = q.shadows && q.shadowMapSize > 0 && !r.cameras.empty() && !frame.meshes.empty();
+    bool shadows = q.shadows && frame.sun.shadows && q.shadowMapSize > 0 && !r.cameras.empty() && !frame.meshes.empty();
     if (shadows) {
         const DrawCamera* main = r.cameras.front();
         for (const DrawCamera* c : r.cameras)
@@ -399,7 +437,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
         Vector3 focus = main->position + (main->rotation * Vector3::forward()) * (radius * 0.6f);
         Vector3 eye = focus + toSun * (radius * 3);
         Vector3 up = std::fabs(toSun.y) > 0.95f ? Vector3::forward() : Vector3::up();
-        Matrix4 lightVp = orthographic(radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
+        Matrix4 lightVp = orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
         Frustum lf = Frustum::fromViewProjection(lightVp);
         r.ensureShadowMap(q.shadowMapSize);
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
@@ -467,10 +505,30 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
         } else {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
-        float farClip = std::min(cam->farClip, q.drawDistance);
-        Matrix4 vp = perspective(cam->fieldOfView, float(vw) / float(vh), cam->nearClip, farClip) *
-                     viewMatrix(cam->position, cam->rotation);
+        float farClip = std::min(cam->farClip, q.drawDistance), aspect = float(vw) / float(vh);
+        Matrix4 proj = cam->orthographic
+                           ? orthographic(cam->orthographicSize * aspect, cam->orthographicSize, cam->nearClip, farClip)
+                           : perspective(cam->fieldOfView, aspect, cam->nearClip, farClip);
+        Matrix4 vp = proj * viewMatrix(cam->position, cam->rotation);
         Frustum fr = Frustum::fromViewProjection(vp);
+        if (cam->clearColor && cam->skybox) {
+            const Color& b = cam->background;
+            Matrix4 inv = vp.inverse();
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(r.sky.id());
+            glUniformMatrix4fv(r.skyInvViewProj, 1, GL_FALSE, inv.m);
+            glUniform3f(r.skyCamPos, cam->position.x, cam->position.y, cam->position.z);
+            glUniform3f(r.skyZenith, b.r * 0.8f, b.g * 0.85f, b.b * 0.95f);
+            glUniform3f(r.skyHorizon, 0.5f * (b.r + frame.fogColor.r), 0.5f * (b.g + frame.fogColor.g),
+                        0.5f * (b.b + frame.fogColor.b));
+            glUniform3f(r.skyToSun, toSun.x, toSun.y, toSun.z);
+            glUniform3f(r.skySunColor, sun.r * si, sun.g * si, sun.b * si);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glUseProgram(r.mesh.id());
+            glDepthMask(GL_TRUE);
+        }
 
         r.visible.clear();
         for (const DrawMesh& m : frame.meshes) {

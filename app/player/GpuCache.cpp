@@ -13,53 +13,48 @@ bool sameOwner(const std::weak_ptr<const T>& w, const std::shared_ptr<const T>& 
 }
 }  // namespace
 
-const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
-    if (!data || data->positions.empty() || data->indices.empty()) return nullptr;
-    auto& e = meshes_[data.get()];
+template <class T, class G>
+G& GpuCache::lookup(std::unordered_map<const T*, Entry<T, G>>& map, const std::shared_ptr<const T>& data,
+                    int64_t frame, int64_t& uploads) {
+    auto& e = map[data.get()];
     if (!sameOwner(e.owner, data) || e.version != data->version) {
         release(e.gpu);
         upload(*data, e.gpu);
         e.owner = data;
         e.version = data->version;
-        ++meshUploads;
+        ++uploads;
     }
     e.lastUsed = frame;
-    return &e.gpu;
+    return e.gpu;
+}
+
+const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
+    if (!data || data->positions.empty() || data->indices.empty()) return nullptr;
+    return &lookup(meshes_, data, frame, meshUploads);
 }
 
 GLuint GpuCache::texture(const TexturePtr& data, int64_t frame) {
     if (!data || data->width <= 0 || data->height <= 0 ||
         data->rgba.size() < size_t(data->width) * size_t(data->height) * 4)
         return 0;
-    auto& e = textures_[data.get()];
-    if (!sameOwner(e.owner, data) || e.version != data->version) {
-        release(e.gpu);
-        upload(*data, e.gpu);
-        e.owner = data;
-        e.version = data->version;
-        ++textureUploads;
+    return lookup(textures_, data, frame, textureUploads);
+}
+
+template <class Map>
+void GpuCache::evictFrom(Map& map, int64_t frame, int afterFrames) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.owner.expired() || frame - it->second.lastUsed > afterFrames) {
+            release(it->second.gpu);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
     }
-    e.lastUsed = frame;
-    return e.gpu;
 }
 
 void GpuCache::evict(int64_t frame, int afterFrames) {
-    for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (it->second.owner.expired() || frame - it->second.lastUsed > afterFrames) {
-            release(it->second.gpu);
-            it = meshes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.owner.expired() || frame - it->second.lastUsed > afterFrames) {
-            release(it->second.gpu);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    evictFrom(meshes_, frame, afterFrames);
+    evictFrom(textures_, frame, afterFrames);
 }
 
 void GpuCache::clear() {

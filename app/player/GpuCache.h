@@ -48,6 +48,12 @@ private:
         int64_t lastUsed = 0;
         G gpu{};
     };
+    // The entry for `data`, uploaded again when it is new, reused at a freed address or changed.
+    template <class T, class G>
+    G& lookup(std::unordered_map<const T*, Entry<T, G>>& map, const std::shared_ptr<const T>& data,
+              int64_t frame, int64_t& uploads);
+    template <class Map>
+    static void evictFrom(Map& map, int64_t frame, int afterFrames);
     static void upload(const MeshData& m, GpuMesh& g);
     static void upload(const TextureData& t, GLuint& tex);
     static void release(GpuMesh& g);

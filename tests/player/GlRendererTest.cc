@@ -25,12 +25,7 @@ TEST_F(GlRendererTest, ClearsToTheCameraBackgroundAndBlackWithoutCameras) {
 
 TEST_F(GlRendererTest, UnlitRedBoxAheadFillsTheCentreOnly) {
     RenderFrame f = emptyFrame(160, 120);
-    DrawMesh m;
-    m.mesh = boxMesh(1);
-    m.world = at({0, 0, 5});
-    m.color = Color::red();
-    m.unlit = true;
-    f.meshes.push_back(m);
+    f.meshes.push_back(unlitBox({0, 0, 5}));
     Pixels p = draw(f);
     EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
     EXPECT_TRUE(near(p.at(5, 5), {0.2f, 0.4f, 0.8f}));
@@ -64,12 +59,7 @@ TEST_F(GlRendererTest, FogBlendsFarMeshesIntoTheFogColour) {
     f.fog = true;
     f.fogColor = {0, 1, 0, 1};
     f.fogStart = 10, f.fogEnd = 50;
-    DrawMesh m;
-    m.mesh = boxMesh(8);
-    m.world = at({0, 0, 80});
-    m.color = Color::red();
-    m.unlit = true;
-    f.meshes.push_back(m);
+    f.meshes.push_back(unlitBox({0, 0, 80}, 8));
     Pixels p = draw(f);
     EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
 }
@@ -250,12 +240,7 @@ TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThe
 
 TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {
     RenderFrame f = emptyFrame(160, 120);
-    DrawMesh m;
-    m.mesh = boxMesh(1);
-    m.world = at({0, 0, 5});
-    m.color = Color::red();
-    m.unlit = true;
-    f.meshes.push_back(m);
+    f.meshes.push_back(unlitBox({0, 0, 5}));
     f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
     for (int level = 0; level < kQualityLevelCount; ++level) {
         SCOPED_TRACE(renderQualityFor(level).name);
@@ -294,10 +279,9 @@ TEST_F(GlRendererTest, WritesTheDemoSceneAsPng) {
     text.x = 0, text.y = 290, text.w = 640, text.h = 60;
     f.ui.push_back(text);
     Pixels p = draw(f, 3, 640, 360);
-    std::string path = ::testing::TempDir() + "parvolo_player_demo.png";
-    if (const char* dir = std::getenv("PARVOLO_SHOT_DIR")) path = std::string(dir) + "/parvolo_player_demo.png";
+    saveIfAsked(p, "parvolo_player_demo");
     std::string error;
-    EXPECT_TRUE(writePng(path, p.rgba, p.w, p.h, &error)) << error;
+    EXPECT_TRUE(writePng(::testing::TempDir() + "parvolo_player_demo.png", p.rgba, p.w, p.h, &error)) << error;
     EXPECT_FALSE(writePng("/nonexistent-dir/x.png", p.rgba, p.w, p.h, &error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
 }

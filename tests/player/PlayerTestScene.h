@@ -10,6 +10,7 @@
 
 #include "app/player/GlContext.h"
 #include "app/player/GlRenderer.h"
+#include "app/player/PngWriter.h"
 #include "engine/render/RenderFrame.h"
 
 namespace pv::test {
@@ -65,6 +66,16 @@ inline RenderFrame emptyFrame(int w, int h, Color background = {0.2f, 0.4f, 0.8f
     return f;
 }
 
+// An unlit box: flat colour whatever the light, for pixel checks.
+inline DrawMesh unlitBox(Vector3 position, float size = 1, Color color = Color::red()) {
+    DrawMesh m;
+    m.mesh = boxMesh(size);
+    m.world = at(position);
+    m.color = color;
+    m.unlit = true;
+    return m;
+}
+
 inline DrawUI uiImage(float x, float y, float w, float h, Color c) {
     DrawUI e;
     e.kind = DrawUI::Kind::Image;
@@ -81,6 +92,14 @@ struct Pixels {
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
     }
 };
+
+// Writes the picture to $PARVOLO_SHOT_DIR/NAME.png when that is set, to look at by eye.
+inline void saveIfAsked(const Pixels& p, const std::string& name) {
+    if (const char* dir = std::getenv("PARVOLO_SHOT_DIR")) {
+        std::string error;
+        EXPECT_TRUE(writePng(std::string(dir) + "/" + name + ".png", p.rgba, p.w, p.h, &error)) << error;
+    }
+}
 
 inline bool near(Color a, Color b, float tol = 0.06f) {
     return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
