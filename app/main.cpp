@@ -1,7 +1,182 @@
-// Parvolo entry point (the command line grows with the engine).
+// Parvolo entry point: reads the command line, sets up the engine (log, saved game, clock,
+// network, content, scenes) and hands it to the mode asked for: the headless runner or the window.
+//
+// Further modes plug in at the marked places in run(): a flag in Options, a function in its own
+// app/*.cpp file, and one line here.
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DemoScene.h"
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoader.h"
+#ifdef PARVOLO_HAVE_PLAYER
+#include <SDL2/SDL_hints.h>
+
+#include "app/player/Player.h"
+#endif
+
+namespace pv::app {
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;  // the run itself went wrong (a scene that would not load, ...)
+constexpr int exitUsage = 2;   // bad command line, unknown scene, no display
+
+volatile std::sig_atomic_t g_stop = 0;
+void onStopSignal(int) { g_stop = 1; }
+
+void printLine(std::FILE* out, Log::Level level, const std::string& text) {
+    if (level == Log::Level::Warning || level == Log::Level::Error)
+        std::fprintf(out, "%s: %s\n", Log::levelName(level), text.c_str());
+    else
+        std::fprintf(out, "%s\n", text.c_str());
+    std::fflush(out);
+}
+
+std::string defaultContentDir() { return std::string(PARVOLO_SOURCE_DIR) + "/content"; }
+
+std::string joinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
+    return out;
+}
+
+// Everything both modes need. Returns an exit code other than exitOk when the run cannot start;
+// `message` then says why.
+int setUp(Engine& engine, const Options& o, std::string& message) {
+    engine.log().setSink([headless = o.headless](Log::Level level, const std::string& text) {
+        printLine(headless ? stdout : stderr, level, text);
+    });
+
+    std::string dataDir = PreferenceStore::defaultDirectory(o.dataDir);
+    if (dataDir.empty())
+        engine.log().warning("no data directory (HOME is not set); progress from this run will not be saved");
+    else
+        engine.store().open(dataDir);
+
+    if (!o.date.empty()) {
+        LocalDateTime t;
+        LocalDate::parseIso(o.date, t.date);
+        t.hour = 12;
+        engine.setClock(std::make_unique<FixedClock>(t));
+    }
+    if (o.offline) engine.application().internetReachability = NetworkReachability::NotReachable;
+
+    const std::string content = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
+    if (!o.contentDir.empty() && !std::filesystem::is_directory(content)) {
+        message = "no content folder at " + content;
+        return exitUsage;
+    }
+    if (std::filesystem::exists(content + "/scenes/build.json")) {
+        try {
+            installContent(engine, content);
+        } catch (const SceneFileError& e) {
+            message = "the content in " + content + " is broken:";
+            for (const auto& p : e.problems()) message += "\n  " + p.text();
+            return exitFailed;
+        }
+    }
+    // The scene built in code comes after the ones from files.
+    registerDemoScene();
+    auto list = engine.scenes().buildList();
+    if (engine.scenes().indexOf(demoSceneName) < 0) list.push_back(demoSceneName);
+    engine.scenes().setBuildList(list);
+
+    const std::string scene = o.scene.empty() ? list.front() : o.scene;
+    if (engine.scenes().indexOf(scene) < 0) {
+        message = "unknown scene \"" + scene + "\"; the scenes are " + joinNames(list);
+        return exitUsage;
+    }
+    engine.scenes().loadScene(scene);
+    return exitOk;
+}
+
+// Fixed 1/60 s frames until --frames are done, the game quits or a signal asks to stop. The
+// engine flushes the saved game when it shuts down.
+int runHeadless(Engine& engine, const Options& o) {
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    const std::string wanted = engine.scenes().pendingScene();
+    long frames = 0;
+    for (; (o.frames < 0 || frames < o.frames) && !g_stop; ++frames) {
+        engine.frame(1.0 / 60.0);
+        if (frames == 0 && engine.scenes().activeSceneName() != wanted) {
+            std::fprintf(stderr, "parvolo: scene \"%s\" could not be loaded (see the log above)\n", wanted.c_str());
+            engine.shutdown();
+            return exitFailed;
+        }
+        if (engine.application().quitRequested()) {
+            ++frames;
+            break;
+        }
+    }
+    engine.shutdown();
+    std::printf("parvolo: ran %ld frames of \"%s\"\n", frames, wanted.c_str());
+    return exitOk;
+}
+
+int runWindow(Engine& engine, const Options& o) {
+    const char* hint = "run it without a window with --headless, e.g. parvolo --headless --scene Demo --frames 60";
+#ifdef PARVOLO_HAVE_PLAYER
+    // Without a display SDL falls back to its offscreen driver: an invisible game that never
+    // ends. Only real displays count unless SDL_VIDEODRIVER asks for another (the variable wins
+    // over this hint).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    int rc = runPlayer(engine, o);
+    if (rc == kPlayerNoDisplay) std::fprintf(stderr, "parvolo: no window could be opened; %s\n", hint);
+    return rc;
+#else
+    (void)engine, (void)o;
+    std::fprintf(stderr, "parvolo: this build has no window (SDL2 was not available when it was built); %s\n", hint);
+    return exitUsage;
+#endif
+}
+
+int run(const Options& o) {
+    if (o.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return exitOk;
+    }
+    if (o.version) {
+        std::printf("parvolo %s\n", PARVOLO_VERSION);
+        return exitOk;
+    }
+    Engine engine;
+    std::string message;
+    if (int rc = setUp(engine, o, message); rc != exitOk) {
+        std::fprintf(stderr, "parvolo: %s\n", message.c_str());
+        return rc;
+    }
+    // Modes that take over the whole run go here, before the headless runner and the window.
+    if (o.headless) return runHeadless(engine, o);
+    return runWindow(engine, o);
+}
+
+}  // namespace
+}  // namespace pv::app
 
 int main(int argc, char** argv) {
-    std::printf("parvolo %s\n", PARVOLO_VERSION);
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = pv::app::parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "parvolo: %s\n", error.c_str());
+        return pv::app::exitUsage;
+    }
+    try {
+        return pv::app::run(*options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "parvolo: stopped by an unexpected error: %s\n", e.what());
+        return pv::app::exitFailed;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -21,16 +22,7 @@ constexpr const char* headerComment =
     "# Parvolo saved state. One record a line: i (int), f (float), s (string), then the key and value.\n";
 constexpr const char* headerLine = "parvolo-store 1";
 
-uint32_t floatBits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-float bitsFloat(uint32_t b) {
-    float f;
-    std::memcpy(&f, &b, sizeof f);
-    return f;
-}
+uint32_t floatBits(float f) { return std::bit_cast<uint32_t>(f); }
 
 uint32_t crc32(std::string_view bytes) {
     static const auto table = [] {
@@ -147,7 +139,7 @@ bool parseFloat(std::string_view s, float& out) {
     if (s.starts_with("nan:")) {
         uint32_t bits;
         if (!parseHex32(s.substr(4), bits)) return false;
-        out = bitsFloat(bits);
+        out = std::bit_cast<float>(bits);
         return out != out;
     }
     if (s.empty()) return false;
@@ -305,13 +297,17 @@ std::string PreferenceStore::serialize() const {
         }
         out += '\n';
     }
-    uint32_t sum = crc32(out);
-    out += "end ";
-    out += std::to_string(values_.size());
-    out += ' ';
-    appendHex32(out, sum);
-    out += '\n';
-    return out;
+    return seal(std::move(out), values_.size());
+}
+
+std::string PreferenceStore::seal(std::string body, size_t records) {
+    uint32_t sum = crc32(body);
+    body += "end ";
+    body += std::to_string(records);
+    body += ' ';
+    appendHex32(body, sum);
+    body += '\n';
+    return body;
 }
 
 PreferenceStore::ParseResult PreferenceStore::parse(const std::string& bytes, std::string& why) {
@@ -546,7 +542,9 @@ bool PreferenceStore::writeFile(const std::string& bytes) {
     if (int e = fs_->exists(main, mainExists)) return abandon("look for the old file", e);
     if (mainExists) {
         if (int e = fs_->remove(backup); e && e != ENOENT) return abandon("remove the old backup", e);
-        if (fs_->link(main, backup) != 0) {
+        if (int e = fs_->link(main, backup)) {
+            if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EXDEV && e != EMLINK)
+                return abandon("keep the backup", e);
             if (int r = fs_->rename(main, backup)) return abandon("keep the backup", r);
         }
     }

@@ -71,6 +71,8 @@ public:
     // ---- file format ----
     // The store's whole file for the current values (what a flush would write).
     std::string serialize() const;
+    // Appends the trailer ("end COUNT CRC32") to the records in `body`.
+    static std::string seal(std::string body, size_t records);
     enum class ParseResult { Ok, Damaged };
     // Reads a whole file into `out` (replacing it); on Damaged, `why` says what was wrong.
     ParseResult parse(const std::string& bytes, std::string& why);
