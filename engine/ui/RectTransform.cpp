@@ -84,6 +84,7 @@ std::optional<UiFrame> RectTransform::frameOf(const SceneObject& obj) {
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
         chain.push_back(t->owner());
         if (const Canvas* c = t->owner()->getComponent<Canvas>()) {
+            if (!c->enabled()) return std::nullopt;  // a disabled canvas shows nothing of its tree
             root = c;
             rootAt = chain.size() - 1;
         }

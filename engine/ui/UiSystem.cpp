@@ -54,7 +54,10 @@ struct Collector {
                 layer = layers.size() - 1;
             }
         }
-        UiFrame f = RectTransform::childFrameOf(o, parentFrame);
+        visitFramed(o, RectTransform::childFrameOf(o, parentFrame), layer);
+    }
+    // The object's own graphics and selectables, then its children.
+    void visitFramed(SceneObject& o, const UiFrame& f, size_t layer) {
         for (const auto& comp : o.components()) {
             if (!comp->enabled()) continue;
             if (auto* g = dynamic_cast<Graphic*>(comp.get()))
@@ -92,18 +95,9 @@ std::vector<UiSystem::Element> UiSystem::elements() {
         Canvas* c = r.get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         col.layers.push_back({c->sortingOrder, hierarchyKey(c->gameObject(), engine_), {}});
+        // A root canvas's rect is the window, whatever its RectTransform says.
         UiFrame root = RectTransform::rootFrame(*c, engine_.screenWidth(), engine_.screenHeight());
-        // The canvas object's own rect is the window; its children lay out in it.
-        SceneObject& o = c->gameObject();
-        size_t layer = col.layers.size() - 1;
-        for (const auto& comp : o.components()) {
-            if (!comp->enabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(comp.get()))
-                col.layers[layer].items.push_back({g, root, 0});
-            else if (auto* s = dynamic_cast<Selectable*>(comp.get()))
-                selectables_.push_back(s);
-        }
-        for (Transform* ch : o.transform().children()) col.visit(*ch->owner(), root, layer);
+        col.visitFramed(c->gameObject(), root, col.layers.size() - 1);
     }
     std::stable_sort(col.layers.begin(), col.layers.end(), [](const Layer& a, const Layer& b) {
         return a.order != b.order ? a.order < b.order : a.key < b.key;
@@ -126,6 +120,8 @@ const std::vector<UiSystem::Element>& UiSystem::current() {
 }
 
 SceneObject* UiSystem::hitTest(Vector2 p) {
+    // Outside routing the scene may have changed since the last look (tools call between frames).
+    if (!routing_) cacheValid_ = false;
     const auto& els = current();
     for (auto it = els.rbegin(); it != els.rend(); ++it) {
         Graphic* g = it->graphic;
@@ -247,7 +243,10 @@ void UiSystem::route(const PointerEvent& e) {
 
 void UiSystem::preUpdate() {
     cacheValid_ = false;
+    routing_ = true;
     for (const PointerEvent& e : engine_.input().pointerEvents()) route(e);
+    routing_ = false;
+    cacheValid_ = false;
 }
 
 void UiSystem::postLateUpdate() {

@@ -79,7 +79,8 @@ class UiSystem : public EngineSystem {
     std::map<int, PointerState> pointers_;
     std::vector<Element> cache_;
     std::vector<class Selectable*> selectables_;  // active ones, from the last collection
-    bool cacheValid_ = false;
+    bool cacheValid_ = false;                     // within one frame's routing, until a handler runs
+    bool routing_ = false;
 };
 
 }  // namespace pv
