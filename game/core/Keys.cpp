@@ -71,10 +71,10 @@ namespace {
 // An out-of-range value is reported once per key and run, not on every frame that reads it.
 void reportOutOfRange(Log* log, const char* key, const std::string& value) {
     static std::mutex m;
-    static std::set<std::string> reported;
+    static std::set<std::pair<const Log*, std::string>> reported;
     {
         std::lock_guard lock(m);
-        if (!reported.insert(key).second) return;
+        if (!reported.insert({log, key}).second) return;
     }
     if (log) log->warning(std::string("saved value of \"") + key + "\" is out of range (" + value + "); read as missing");
 }
