@@ -23,6 +23,19 @@ bool GlContext::open(const GlContextOptions& o, std::string* error) {
         return false;
     }
     videoInit_ = true;
+    // SDL falls back to its offscreen driver when it finds no display. A window nobody can see is
+    // only wanted when asked for by name (screenshots, CI) or for a hidden window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisibleDriver = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisibleDriver && !o.hidden && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        failure_ = Failure::NoDisplay;
+        if (error)
+            *error = "no display: neither an X11 nor a Wayland display was found (DISPLAY and WAYLAND_DISPLAY); "
+                     "use SDL_VIDEODRIVER=offscreen to render without one, or run with --headless";
+        close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -236,6 +236,31 @@ TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThe
     EXPECT_GT(sx, 80) << "no shadow on the ground at Medium";
     EXPECT_GT(low.at(30, 60).r, 0.9f);
     EXPECT_GT(medium.at(30, 60).r, 0.9f);  // lit ground elsewhere
+    // A sun that casts no shadows leaves the ground lit at any level.
+    f.sun.shadows = false;
+    if (sx > 0) EXPECT_GT(draw(f, 2).at(sx, 60).r, 0.9f);
+}
+
+TEST_F(GlRendererTest, OrthographicCameraShowsItsSizeWhateverTheDistance) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].orthographic = true;
+    f.cameras[0].orthographicSize = 1;  // two units from bottom to top
+    f.meshes.push_back(unlitBox({0, 0, 50}));
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 33), {1, 0, 0}));  // the unit box spans half the height
+    EXPECT_TRUE(near(p.at(80, 27), {0.2f, 0.4f, 0.8f}));
+    EXPECT_TRUE(near(p.at(80, 87), {1, 0, 0}));
+}
+
+TEST_F(GlRendererTest, SkyboxCameraDrawsASkyLighterAtTheHorizon) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.fogColor = {0.9f, 0.9f, 0.9f, 1};
+    f.sun.direction = {0, -1, 0};  // overhead, out of view
+    f.cameras[0].skybox = true;
+    Pixels p = draw(f);
+    Color top = p.at(80, 0), horizon = p.at(80, 60);
+    EXPECT_GT(horizon.r, top.r + 0.2f);
+    EXPECT_GT(top.b, top.r);  // still blue up there
 }
 
 TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {
