@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/engine/scene/ContentFiles.h"
 #include "tests/engine/scene/SceneProbe.h"
 #include "tests/support/HeadlessApp.h"
@@ -289,4 +290,33 @@ TEST(SceneLoaderTest, LoadSceneBuildsFilesThroughTheEngineAndABrokenOneLeavesThe
     app.step();
     EXPECT_EQ(app.engine().scenes().activeSceneName(), "Good");
     EXPECT_TRUE(app.log().contains("Absent.json: no such file"));
+}
+
+TEST(SceneLoaderTest, ATapAtAButtonsScreenPointCallsItsBoundOperationWithItsArgument) {
+    HeadlessApp app;
+    installContent(app.engine(), kData);
+    app.engine().scenes().loadScene("Menu");
+    app.step();
+    UiSystem* ui = UiSystem::of(app.engine());
+    ASSERT_NE(ui, nullptr);
+    SceneProbe* receiver = app.engine().findPath("Receiver")->getComponent<SceneProbe>();
+    auto tapAt = [&](Vector2 p) {
+        app.engine().input().pointer({PointerEvent::Type::Down, 1, p});
+        app.step();
+        app.engine().input().pointer({PointerEvent::Type::Up, 1, p});
+        app.step();
+    };
+    auto play = ui->screenPointOf(*app.engine().findPath("Canvas/Play"));
+    ASSERT_TRUE(play.has_value());
+    EXPECT_NEAR(play->x, 640 - 400, 1e-3);
+    tapAt(*play);
+    EXPECT_EQ(receiver->count, 5);
+    // Not interactable, or covered by another graphic: nothing happens.
+    tapAt(*ui->screenPointOf(*app.engine().findPath("Canvas/Locked")));
+    tapAt(*ui->screenPointOf(*app.engine().findPath("Canvas/Covered")));
+    EXPECT_EQ(receiver->count, 5);
+    // Hidden: no screen point, and a tap where it would be reaches nothing.
+    EXPECT_FALSE(ui->screenPointOf(*app.engine().findPath("Canvas/Hidden")).has_value());
+    tapAt({640 + 100, 360});
+    EXPECT_EQ(receiver->count, 5);
 }

@@ -22,13 +22,15 @@ PV_COMPONENT(SceneProbe) {
         .field("values", &SceneProbe::values)
         .optionalField("spare", &SceneProbe::spare)
         .field("onFire", &SceneProbe::onFire)
+        .field("held", &SceneProbe::held)
         .staticField("calls", &SceneProbe::calls)
         .op("Hit", &SceneProbe::Hit)
         .op("Add", &SceneProbe::Add)
         .op("Say", &SceneProbe::Say)
         .op("Scale", &SceneProbe::Scale)
         .op("Show", &SceneProbe::Show)
-        .op("Fire", &SceneProbe::Fire);
+        .op("Fire", &SceneProbe::Fire)
+        .op("Net", &SceneProbe::Net);
 }
 
 }  // namespace pv::test

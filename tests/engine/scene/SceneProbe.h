@@ -8,6 +8,8 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 
 namespace pv::test {
 
@@ -31,7 +33,13 @@ public:
     Array<int> values;
     Ref<SceneObject> spare;  // optional
     Bindings onFire;
+    int held = 0;  // frames the "w" key was held while active
     static int calls;
+
+    void update() override {
+        if (input().getKeyDown("back")) log().info("probe: back pressed");
+        if (input().getKey("w")) ++held;
+    }
 
     void Hit() { ++calls; }
     void Add(int n) { count += n; }
@@ -39,6 +47,7 @@ public:
     void Scale(float f) { speed *= f; }
     void Show(bool on) { target->setActive(on); }
     void Fire() { invokeAll(onFire, log()); }
+    void Net() { log().info(std::string("probe: ") + (application().online() ? "online" : "offline")); }
 };
 
 }  // namespace pv::test

@@ -41,7 +41,7 @@ TEST(ValidatorTest, FindsUnsetReferencesAndBindingsToMissingComponentsByObjectPa
 TEST(ValidatorTest, CleanFixturesHaveNoProblems) {
     SceneLoader loader(kData);
     Engine engine;
-    for (const char* name : {"Fixture", "Prefabs"}) {
+    for (const char* name : {"Fixture", "Prefabs", "Menu"}) {
         std::vector<SceneProblem> out;
         validateBuildScene(loader, engine, name, out);
         EXPECT_TRUE(out.empty()) << name << ": " << lines(out).front();
