@@ -210,7 +210,7 @@ MeshPtr buildCar(const nlohmann::json& d) {
     bool wheels = p.flag("wheels", false);
     bool wheelOnly = p.choice("part", "all", {"all", "wheel"}) == std::string("wheel");
     TexturePtr livery = liveryOf(p, "#c03030");
-    Model m(wheels ? kAllGroups : kAllGroups & ~int(Group::Wheels));
+    Model m(wheels || wheelOnly ? kAllGroups : kAllGroups & ~int(Group::Wheels));
     if (wheelOnly) {
         wheelParts(m, {}, layout::kCarWheelRadius, 0.22f);
         return m.done(p, livery);
