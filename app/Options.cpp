@@ -68,6 +68,10 @@ const std::vector<OptionSpec>& optionTable() {
              return true;
          }},
         {"--offline", nullptr, "the device has no internet connection", "", setFlag(&Options::offline)},
+        {"--script", "FILE", "run a headless script of commands and checks (docs/headless.md); exit 0 when all held", "",
+         setText(&Options::script)},
+        {"--check", nullptr, "validate every scene of the build list, one line per problem; exit 0 when clean", "",
+         setFlag(&Options::check)},
         {"--screenshot", "FILE", "render the frames and save the last one as PNG (60 frames unless --frames)",
          "Window", setText(&Options::screenshot)},
         {"--width", "W", "window width (default 1280)", "Window", setNumber("--width", &Options::width, 160, 16384)},

@@ -18,6 +18,8 @@ struct Options {
     std::string contentDir;  // scene files (default: the source tree's content/)
     std::string date;        // YYYY-MM-DD for the local clock
     bool offline = false;
+    std::string script;      // headless script (docs/headless.md)
+    bool check = false;      // validate the content and exit
     // Window
     std::string screenshot;
     bool stats = false, fullscreen = false, mute = false;

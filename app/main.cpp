@@ -6,11 +6,14 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Check.h"
 #include "app/DemoScene.h"
+#include "app/ScriptRunner.h"
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -151,6 +154,7 @@ int run(const Options& o) {
         std::printf("parvolo %s\n", PARVOLO_VERSION);
         return exitOk;
     }
+    if (o.check) return runCheck(o.contentDir, std::cout);
     Engine engine;
     std::string message;
     if (int rc = setUp(engine, o, message); rc != exitOk) {
@@ -158,6 +162,7 @@ int run(const Options& o) {
         return rc;
     }
     // Modes that take over the whole run go here, before the headless runner and the window.
+    if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
     if (o.headless) return runHeadless(engine, o);
     return runWindow(engine, o);
 }
