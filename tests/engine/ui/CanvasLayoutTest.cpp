@@ -48,11 +48,13 @@ class UiLayout : public UiTest {
             t->alignment = TextAnchor::MiddleCenter;
         });
     }
-    const DrawUI* drawn(Vector2 centre) const {
-        for (const DrawUI& d : const_cast<UiLayout*>(this)->app.engine().renderFrame().ui)
-            if (std::fabs(d.x + d.w * 0.5f - centre.x) < 0.01f &&
-                std::fabs(d.y + d.h * 0.5f - centre.y) < 0.01f)
-                return &d;
+    // The topmost draw item centred at a window point.
+    const DrawUI* drawn(Vector2 centre) {
+        const auto& ui = app.engine().renderFrame().ui;
+        for (auto d = ui.rbegin(); d != ui.rend(); ++d)
+            if (std::fabs(d->x + d->w * 0.5f - centre.x) < 0.01f &&
+                std::fabs(d->y + d->h * 0.5f - centre.y) < 0.01f)
+                return &*d;
         return nullptr;
     }
     SceneObject *probe = nullptr, *panel = nullptr, *pause = nullptr, *label = nullptr;
