@@ -14,7 +14,7 @@
 namespace pv::procedural {
 
 class Image {
-public:
+  public:
     Image(int w, int h, Color fill = Color::clear()) : w_(w), h_(h), px_(size_t(w) * size_t(h), fill) {}
     int width() const { return w_; }
     int height() const { return h_; }
@@ -43,12 +43,14 @@ public:
         return t;
     }
 
-private:
+  private:
     int w_, h_;
     std::vector<Color> px_;
 };
 
-inline Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+inline Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 // Straight-alpha "over".
 inline Color over(Color dst, Color src, float coverage) {
     float a = src.a * coverage;
@@ -58,10 +60,14 @@ inline Color over(Color dst, Color src, float coverage) {
     return {ch(src.r, dst.r), ch(src.g, dst.g), ch(src.b, dst.b), outA};
 }
 // Coverage of a shape at distance d (in pixels) from its edge.
-inline float coverage(float dPixels) { return Mathf::clamp01(0.5f - dPixels); }
+inline float coverage(float dPixels) {
+    return Mathf::clamp01(0.5f - dPixels);
+}
 
 namespace sdf {
-inline float circle(Vector2 p, Vector2 c, float r) { return (p - c).magnitude() - r; }
+inline float circle(Vector2 p, Vector2 c, float r) {
+    return (p - c).magnitude() - r;
+}
 inline float box(Vector2 p, Vector2 c, Vector2 half, float round = 0) {
     Vector2 q{std::fabs(p.x - c.x) - half.x + round, std::fabs(p.y - c.y) - half.y + round};
     Vector2 m{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
@@ -81,7 +87,7 @@ inline float polygon(Vector2 p, const std::vector<Vector2>& v) {
         Vector2 e = v[j] - v[i], w = p - v[i];
         Vector2 b = w - e * Mathf::clamp01(Vector2::dot(w, e) / Vector2::dot(e, e));
         d = std::min(d, Vector2::dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -101,9 +107,15 @@ inline float arc(Vector2 p, Vector2 c, float r, float halfThickness, float a0, f
     Vector2 e1{c.x + r * std::cos(a1 * Mathf::Deg2Rad), c.y + r * std::sin(a1 * Mathf::Deg2Rad)};
     return std::min((p - e0).magnitude(), (p - e1).magnitude()) - halfThickness;
 }
-inline float unite(float a, float b) { return std::min(a, b); }
-inline float cut(float a, float b) { return std::max(a, -b); }
-inline float intersect(float a, float b) { return std::max(a, b); }
+inline float unite(float a, float b) {
+    return std::min(a, b);
+}
+inline float cut(float a, float b) {
+    return std::max(a, -b);
+}
+inline float intersect(float a, float b) {
+    return std::max(a, b);
+}
 inline Vector2 rotate(Vector2 p, float deg) {
     float c = std::cos(deg * Mathf::Deg2Rad), s = std::sin(deg * Mathf::Deg2Rad);
     return {p.x * c - p.y * s, p.x * s + p.y * c};

@@ -92,8 +92,8 @@ MeshData makeBox(Vector3 size, Vector3 c) {
     struct Face {
         Vector3 n, up;
     };
-    const Face faces[] = {{{1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
-                          {{0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, 1}}};
+    const Face faces[] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
+                          {{0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, 1}}};
     for (const Face& f : faces) {
         // Right as seen from outside the face.
         Vector3 right = Vector3::cross(f.n, f.up);
@@ -138,7 +138,8 @@ MeshData makeSphere(float radius, int rings, int segments) {
     for (int j = 0; j <= rings; ++j) {
         float lat = -Mathf::PI / 2 + Mathf::PI * float(j) / float(rings);
         float c = std::cos(lat), s = std::sin(lat);
-        prof.push_back({radius * (j == 0 || j == rings ? 0.0f : c), radius * s, c, s, float(j) / float(rings)});
+        prof.push_back(
+            {radius * (j == 0 || j == rings ? 0.0f : c), radius * s, c, s, float(j) / float(rings)});
     }
     MeshBuilder b;
     b.lathe(prof, segments);
@@ -185,11 +186,11 @@ MeshData makeCone(float r, float height, int segments) {
 MeshData makeRamp(Vector3 s) {
     MeshBuilder b;
     float x = s.x * 0.5f, y = s.y * 0.5f, z = s.z * 0.5f;
-    b.quad({x, -y, -z}, {x, -y, z}, {-x, -y, z}, {-x, -y, -z});   // bottom
-    b.quad({x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z});       // high end (+z)
-    b.quad({-x, -y, -z}, {-x, y, z}, {x, y, z}, {x, -y, -z});     // slope
-    b.flatTriangle({x, -y, -z}, {x, y, z}, {x, -y, z}, {0, 0}, {1, 1}, {1, 0});      // +x side
-    b.flatTriangle({-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {1, 0}, {0, 0}, {0, 1});   // -x side
+    b.quad({x, -y, -z}, {x, -y, z}, {-x, -y, z}, {-x, -y, -z});                     // bottom
+    b.quad({x, -y, z}, {x, y, z}, {-x, y, z}, {-x, -y, z});                         // high end (+z)
+    b.quad({-x, -y, -z}, {-x, y, z}, {x, y, z}, {x, -y, -z});                       // slope
+    b.flatTriangle({x, -y, -z}, {x, y, z}, {x, -y, z}, {0, 0}, {1, 1}, {1, 0});     // +x side
+    b.flatTriangle({-x, -y, -z}, {-x, -y, z}, {-x, y, z}, {1, 0}, {0, 0}, {0, 1});  // -x side
     return b.take("ramp");
 }
 

@@ -31,7 +31,7 @@ struct ProfilePoint {
 };
 
 class MeshBuilder {
-public:
+  public:
     uint32_t vertex(Vector3 p, Vector3 n, Vector2 uv);
     // Skips triangles of (nearly) zero area, as at the poles of a lathe.
     void triangle(uint32_t a, uint32_t b, uint32_t c);
@@ -46,7 +46,7 @@ public:
     void append(const MeshData& src, const Placement& p);
     MeshData take(std::string name);
 
-private:
+  private:
     MeshData m_;
 };
 

@@ -8,8 +8,8 @@
 
 #include "content/procedural/Atlas.h"
 #include "content/procedural/MeshBuild.h"
-#include "content/procedural/Params.h"
 #include "content/procedural/ModelLayout.h"
+#include "content/procedural/Params.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 
@@ -22,7 +22,7 @@ enum class Group { Body = 1, Windows = 2, Doors = 4, Wheels = 8 };
 constexpr int kAllGroups = 15;
 
 class Model {
-public:
+  public:
     explicit Model(int groups = kAllGroups) : groups_(groups) {}
     void box(Vector3 size, Vector3 center, Slot s) { add(makeBox(size), center, {}, {1, 1, 1}, s); }
     void add(const MeshData& m, Vector3 pos, Vector3 eulerDeg, Vector3 scale, Slot s) {
@@ -73,7 +73,7 @@ public:
     // The model's palette (Textures.cpp "palette" presets are named after the models).
     MeshPtr done(Params& p) { return done(p, Assets::texture({{"type", "palette"}, {"preset", p.type()}})); }
 
-private:
+  private:
     MeshBuilder b_;
     int groups_;
     const Group* forced_ = nullptr;
@@ -120,14 +120,15 @@ void busCommon(Model& m, float len, float frontGlassTop) {
     m.box({1.6f, 0.24f, 0.04f}, {0, frontGlassTop + 0.17f, h + 0.02f}, Slot::Light);     // route sign
     for (float x : {-1.32f, 1.32f}) m.box({0.06f, 0.35f, 0.14f}, {x, 2.2f, h - 0.2f}, Slot::Trim);  // mirrors
     m.in(Group::Wheels, [&] {
-        for (Vector3 w : layout::kBusWheels) wheelParts(m, w, layout::kBusWheelRadius, layout::kBusWheelWidth);
+        for (Vector3 w : layout::kBusWheels)
+            wheelParts(m, w, layout::kBusWheelRadius, layout::kBusWheelWidth);
     });
 }
 
 void door(Model& m, Vector3 at, float height, float width) {
     m.in(Group::Doors, [&] {
         m.box({0.04f, height, width}, at, Slot::Glass);
-        m.box({0.05f, height, 0.04f}, at + Vector3{0.005f, 0, 0}, Slot::Trim);     // the leaves' seam
+        m.box({0.05f, height, 0.04f}, at + Vector3{0.005f, 0, 0}, Slot::Trim);  // the leaves' seam
         m.box({0.05f, 0.06f, width}, at + Vector3{0.005f, height * 0.5f - 0.03f, 0}, Slot::Trim);
     });
 }
@@ -144,7 +145,8 @@ void pillars(Model& m, float y0, float y1, float zFrom, float zTo, int count) {
 MeshPtr buildBus(const nlohmann::json& d) {
     Params p(d, "mesh");
     int variant = p.integer("variant", 0, 0, 2);
-    std::string part = p.choice("part", "all", {"all", "body", "windows", "doors", "frontdoor", "reardoor", "wheel"});
+    std::string part =
+        p.choice("part", "all", {"all", "body", "windows", "doors", "frontdoor", "reardoor", "wheel"});
     TexturePtr livery = liveryOf(p, "#f0b400");
     int groups = part == "all"       ? kAllGroups
                  : part == "body"    ? int(Group::Body)
@@ -176,7 +178,8 @@ MeshPtr buildBus(const nlohmann::json& d) {
         m.box({2.5f, 0.45f, 12}, {0, 2.675f, 0}, Slot::Stripe);
         m.box({2.46f, 0.95f, 11.9f}, {0, 3.375f, 0}, Slot::Glass);
         m.box({2.5f, 0.3f, 12}, {0, 4.0f, 0}, Slot::Body);
-        m.add(makeCylinder(1.25f, 11.9f, 16, 'z'), {0, 4.15f, 0}, {}, {1, 0.2f, 1}, Slot::Body);  // curved roof
+        m.add(makeCylinder(1.25f, 11.9f, 16, 'z'), {0, 4.15f, 0}, {}, {1, 0.2f, 1},
+              Slot::Body);  // curved roof
         m.box({2.3f, 1.0f, 0.05f}, {0, 2.0f, 6.0f}, Slot::Glass);
         m.box({2.3f, 0.9f, 0.05f}, {0, 3.4f, 6.0f}, Slot::Glass);
         pillars(m, 1.55f, 2.45f, -5.4f, 3.0f, 6);
@@ -195,7 +198,8 @@ MeshPtr buildBus(const nlohmann::json& d) {
         m.add(makeSphere(1.25f, 8, 24), {0, 2.95f, 5.65f}, {}, {1, 0.24f, 0.3f}, Slot::Body);
         m.add(makeSphere(1.25f, 8, 24), {0, 2.95f, -5.65f}, {}, {1, 0.24f, 0.2f}, Slot::Body);
         pillars(m, 1.8f, 2.9f, -5.0f, 4.0f, 6);
-        for (float z : {-2.5f, 0.5f}) m.box({2.52f, 0.5f, 0.03f}, {0, 0.75f, z}, Slot::Trim);  // luggage doors
+        for (float z : {-2.5f, 0.5f})
+            m.box({2.52f, 0.5f, 0.03f}, {0, 0.75f, z}, Slot::Trim);  // luggage doors
         if (front) door(m, layout::kBusFrontDoor + Vector3{0, 0.05f, 0.1f}, 2.3f, 0.9f);
         busCommon(m, 12, 2.7f);
     }
@@ -252,7 +256,8 @@ MeshPtr buildCar(const nlohmann::json& d) {
     }
     m.in(Group::Wheels, [&] {
         for (float x : {-0.8f, 0.8f})
-            for (float z : {h - 0.85f, -h + 0.85f}) wheelParts(m, {x, layout::kCarWheelRadius, z}, layout::kCarWheelRadius, 0.22f);
+            for (float z : {h - 0.85f, -h + 0.85f})
+                wheelParts(m, {x, layout::kCarWheelRadius, z}, layout::kCarWheelRadius, 0.22f);
     });
     return m.done(p, livery);
 }
@@ -274,7 +279,8 @@ MeshPtr buildTree(const nlohmann::json& d) {
     float trunk = h * 0.4f;
     m.add(makeCylinder(h * 0.035f, trunk, 10), {0, trunk * 0.5f, 0}, {}, {1, 1, 1}, Slot::Trim);
     if (variant == 0) {  // conifer: two stacked cones
-        m.add(makeCone(h * 0.26f, h * 0.45f, 12), {0, trunk * 0.75f + h * 0.225f, 0}, {}, {1, 1, 1}, Slot::Body);
+        m.add(makeCone(h * 0.26f, h * 0.45f, 12), {0, trunk * 0.75f + h * 0.225f, 0}, {}, {1, 1, 1},
+              Slot::Body);
         m.add(makeCone(h * 0.19f, h * 0.4f, 12), {0, h - h * 0.2f, 0}, {}, {1, 1, 1}, Slot::Body);
     } else {  // broadleaf: a crown of spheres
         float r = h * 0.3f;
@@ -321,14 +327,17 @@ MeshPtr buildBarrier(const nlohmann::json& d) {
     int stripes = std::max(3, int(len / 0.4f) | 1);
     float w = len / float(stripes);
     for (int i = 0; i < stripes; ++i)  // red and white board
-        m.box({w, 0.25f, 0.05f}, {-len * 0.5f + w * (float(i) + 0.5f), 0.85f, 0}, i % 2 ? Slot::Light : Slot::Tail);
+        m.box({w, 0.25f, 0.05f}, {-len * 0.5f + w * (float(i) + 0.5f), 0.85f, 0},
+              i % 2 ? Slot::Light : Slot::Tail);
     return m.done(p);
 }
 
 void benchParts(Model& m, float zOffset) {
     for (float x : {-0.8f, 0.8f}) m.box({0.06f, 0.45f, 0.45f}, {x, 0.225f, zOffset}, Slot::Metal);
-    for (int i = 0; i < 3; ++i) m.box({1.8f, 0.04f, 0.12f}, {0, 0.46f, zOffset - 0.15f + 0.15f * float(i)}, Slot::Body);
-    for (int i = 0; i < 2; ++i) m.box({1.8f, 0.1f, 0.04f}, {0, 0.62f + 0.14f * float(i), zOffset - 0.22f}, Slot::Body);
+    for (int i = 0; i < 3; ++i)
+        m.box({1.8f, 0.04f, 0.12f}, {0, 0.46f, zOffset - 0.15f + 0.15f * float(i)}, Slot::Body);
+    for (int i = 0; i < 2; ++i)
+        m.box({1.8f, 0.1f, 0.04f}, {0, 0.62f + 0.14f * float(i), zOffset - 0.22f}, Slot::Body);
     for (float x : {-0.8f, 0.8f}) m.box({0.05f, 0.4f, 0.04f}, {x, 0.68f, zOffset - 0.25f}, Slot::Metal);
 }
 
@@ -344,7 +353,7 @@ MeshPtr buildBusStop(const nlohmann::json& d) {
     Model m;
     for (float x : {-1.9f, 1.9f})
         for (float z : {-0.7f, 0.6f}) m.box({0.08f, 2.5f, 0.08f}, {x, 1.25f, z}, Slot::Metal);
-    m.box({4.2f, 0.12f, 1.8f}, {0, 2.56f, 0}, Slot::Body);     // roof
+    m.box({4.2f, 0.12f, 1.8f}, {0, 2.56f, 0}, Slot::Body);       // roof
     m.box({3.8f, 2.0f, 0.03f}, {0, 1.2f, -0.72f}, Slot::Glass);  // back pane
     m.box({0.03f, 2.0f, 1.2f}, {-1.9f, 1.2f, -0.05f}, Slot::Glass);
     benchParts(m, -0.35f);
@@ -369,17 +378,17 @@ MeshPtr buildPerson(const nlohmann::json& d) {
     Params p(d, "mesh");
     Model m;
     for (float x : {-0.1f, 0.1f}) {
-        m.box({0.14f, 0.86f, 0.16f}, {x, 0.47f, 0}, Slot::Trim);     // legs
+        m.box({0.14f, 0.86f, 0.16f}, {x, 0.47f, 0}, Slot::Trim);       // legs
         m.box({0.14f, 0.06f, 0.26f}, {x, 0.03f, 0.04f}, Slot::Metal);  // shoes
     }
     m.box({0.42f, 0.62f, 0.24f}, {0, 1.2f, 0}, Slot::Body);  // torso
     for (float x : {-0.27f, 0.27f}) {
-        m.box({0.11f, 0.58f, 0.13f}, {x, 1.2f, 0}, Slot::Body);     // arms
-        m.box({0.09f, 0.1f, 0.1f}, {x, 0.86f, 0}, Slot::Accent);   // hands
+        m.box({0.11f, 0.58f, 0.13f}, {x, 1.2f, 0}, Slot::Body);   // arms
+        m.box({0.09f, 0.1f, 0.1f}, {x, 0.86f, 0}, Slot::Accent);  // hands
     }
     m.add(makeCylinder(0.05f, 0.08f, 8), {0, 1.55f, 0}, {}, {1, 1, 1}, Slot::Accent);
     m.add(makeCapsule(0.11f, 0.25f, 8, 12), {0, 1.68f, 0}, {}, {1, 1, 1}, Slot::Accent);  // head
-    m.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);  // hair
+    m.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);                       // hair
     return m.done(p);
 }
 
@@ -399,7 +408,10 @@ MeshPtr buildArrow(const nlohmann::json& d) {
     float len = p.number("length", 2.0f, 0.1f, 50.0f);
     Model m;
     float w = len * 0.25f, t = len * 0.08f;
-    m.prism({{-w * 0.45f, -len * 0.5f}, {-w * 0.45f, len * 0.1f}, {w * 0.45f, len * 0.1f}, {w * 0.45f, -len * 0.5f}},
+    m.prism({{-w * 0.45f, -len * 0.5f},
+             {-w * 0.45f, len * 0.1f},
+             {w * 0.45f, len * 0.1f},
+             {w * 0.45f, -len * 0.5f}},
             0, t, Slot::Accent);
     m.prism({{-w, len * 0.1f}, {0, len * 0.5f}, {w, len * 0.1f}}, 0, t, Slot::Accent);
     return m.done(p);
@@ -422,10 +434,12 @@ MeshPtr buildWaterTank(const nlohmann::json& d) {
     }
     m.add(makeCylinder(r, tankH, 24), {0, legTop + tankH * 0.5f, 0}, {}, {1, 1, 1}, Slot::Body);
     m.add(makeCylinder(r * 1.02f, 0.15f, 24), {0, legTop + tankH * 0.3f, 0}, {}, {1, 1, 1}, Slot::Stripe);
-    m.add(makeCone(r * 1.08f, h - legTop - tankH, 24), {0, legTop + tankH + (h - legTop - tankH) * 0.5f, 0}, {}, {1, 1, 1},
-          Slot::Accent);
-    for (float x : {-0.2f, 0.2f}) m.box({0.05f, legTop + tankH, 0.05f}, {x, (legTop + tankH) * 0.5f, r + 0.15f}, Slot::Trim);
-    for (float y = 0.4f; y < legTop + tankH; y += 0.4f) m.box({0.4f, 0.04f, 0.04f}, {0, y, r + 0.15f}, Slot::Trim);
+    m.add(makeCone(r * 1.08f, h - legTop - tankH, 24), {0, legTop + tankH + (h - legTop - tankH) * 0.5f, 0},
+          {}, {1, 1, 1}, Slot::Accent);
+    for (float x : {-0.2f, 0.2f})
+        m.box({0.05f, legTop + tankH, 0.05f}, {x, (legTop + tankH) * 0.5f, r + 0.15f}, Slot::Trim);
+    for (float y = 0.4f; y < legTop + tankH; y += 0.4f)
+        m.box({0.4f, 0.04f, 0.04f}, {0, y, r + 0.15f}, Slot::Trim);
     return m.done(p);
 }
 

@@ -81,9 +81,10 @@ Vector3 Params::vec3(const char* key, Vector3 def, bool allowScalar) {
         if (!std::isfinite(f)) fail(key, "must be finite");
         return {f, f, f};
     }
-    if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number())
-        fail(key, std::string("must be [x, y, z]") + (allowScalar ? " or a number" : "") + " (got " + v->dump() +
-                      ")");
+    if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
+        !(*v)[2].is_number())
+        fail(key, std::string("must be [x, y, z]") + (allowScalar ? " or a number" : "") + " (got " +
+                      v->dump() + ")");
     Vector3 r{(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)) fail(key, "must be finite");
     return r;
@@ -97,7 +98,8 @@ Vector2 Params::vec2(const char* key, Vector2 def, bool allowScalar) {
         return {f, f};
     }
     if (!v->is_array() || v->size() != 2 || !(*v)[0].is_number() || !(*v)[1].is_number())
-        fail(key, std::string("must be [x, y]") + (allowScalar ? " or a number" : "") + " (got " + v->dump() + ")");
+        fail(key, std::string("must be [x, y]") + (allowScalar ? " or a number" : "") + " (got " + v->dump() +
+                      ")");
     return {(*v)[0].get<float>(), (*v)[1].get<float>()};
 }
 
@@ -125,8 +127,8 @@ std::vector<Color> Params::colors(const char* key, const std::vector<Color>& def
     return out;
 }
 
-std::vector<int> Params::integers(const char* key, const std::vector<int>& def, int lo, int hi, size_t minCount,
-                                  size_t maxCount) {
+std::vector<int> Params::integers(const char* key, const std::vector<int>& def, int lo, int hi,
+                                  size_t minCount, size_t maxCount) {
     const nlohmann::json* v = raw(key);
     if (!v) return def;
     if (!v->is_array() || v->size() < minCount || v->size() > maxCount)

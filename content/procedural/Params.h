@@ -4,18 +4,17 @@
 // instead of a silently ignored parameter. Errors are pv::EngineError naming the asset type and
 // the parameter.
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
 
 namespace pv::procedural {
 
 class Params {
-public:
+  public:
     // kind is "mesh", "texture" or "sound"; the type is read from the description.
     Params(const nlohmann::json& desc, const char* kind);
     // For a nested object (a part of a group): errors name the outer type and "prefix.key".
@@ -36,7 +35,8 @@ public:
     Vector2 vec2(const char* key, Vector2 def, bool allowScalar = false);
     // "#rrggbb" or "#rrggbbaa".
     Color color(const char* key, Color def);
-    std::vector<Color> colors(const char* key, const std::vector<Color>& def, size_t minCount, size_t maxCount);
+    std::vector<Color> colors(const char* key, const std::vector<Color>& def, size_t minCount,
+                              size_t maxCount);
     std::vector<int> integers(const char* key, const std::vector<int>& def, int lo, int hi, size_t minCount,
                               size_t maxCount);
     std::string choice(const char* key, const char* def, std::initializer_list<const char*> options);
@@ -48,7 +48,7 @@ public:
     // Rejects any key that was never read.
     void finish() const;
 
-private:
+  private:
     const nlohmann::json& desc_;
     std::string kind_, type_, prefix_;
     std::set<std::string> used_;

@@ -7,7 +7,7 @@
 namespace pv::procedural {
 
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : state_(seed ^ 0x9E3779B97F4A7C15ull) {}
     uint64_t next() {
         // SplitMix64.
@@ -22,7 +22,7 @@ public:
     // Uniform in [0, n).
     int below(int n) { return n <= 0 ? 0 : int(next() % uint64_t(n)); }
 
-private:
+  private:
     uint64_t state_;
 };
 

@@ -16,27 +16,35 @@ namespace {
 
 constexpr float kTau = 2 * Mathf::PI;
 
-float midiHz(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float midiHz(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 enum class Wave { Sine, Square, Saw, Triangle };
 
 Wave wave(Params& p, const char* def) {
     std::string w = p.choice("waveform", def, {"sine", "square", "saw", "triangle"});
-    return w == "square" ? Wave::Square : w == "saw" ? Wave::Saw : w == "triangle" ? Wave::Triangle : Wave::Sine;
+    return w == "square"     ? Wave::Square
+           : w == "saw"      ? Wave::Saw
+           : w == "triangle" ? Wave::Triangle
+                             : Wave::Sine;
 }
 
 // One cycle of a waveform at phase 0..1; square and saw are softened so they do not alias harshly.
 float osc(Wave w, float phase) {
     phase -= std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(kTau * phase);
-        case Wave::Square: return std::tanh(4.0f * std::sin(kTau * phase));
+        case Wave::Sine:
+            return std::sin(kTau * phase);
+        case Wave::Square:
+            return std::tanh(4.0f * std::sin(kTau * phase));
         case Wave::Saw: {
             float s = 0;  // four harmonics
             for (int k = 1; k <= 4; ++k) s += std::sin(kTau * phase * float(k)) / float(k);
             return s * 0.6f;
         }
-        case Wave::Triangle: return 1.0f - 4.0f * std::fabs(phase - 0.5f);
+        case Wave::Triangle:
+            return 1.0f - 4.0f * std::fabs(phase - 0.5f);
     }
     return 0;
 }
@@ -50,7 +58,7 @@ float envelope(float t, float length, float attack, float release) {
 }
 
 class Sound {
-public:
+  public:
     Sound(Params& p, float defaultVolume) {
         rate_ = p.integer("rate", 48000, 8000, 96000);
         volume_ = p.number("volume", defaultVolume, 0, 1);
@@ -76,7 +84,8 @@ public:
         size_t n = size_t(length * float(rate_));
         float phase = 0, step = hz / float(rate_);
         for (size_t k = 0; k < n; ++k, phase += step)
-            s_[(i0 + k) % s_.size()] += gain * envelope(float(k) / float(rate_), length, attack, release) * osc(w, phase);
+            s_[(i0 + k) % s_.size()] +=
+                gain * envelope(float(k) / float(rate_), length, attack, release) * osc(w, phase);
     }
     AudioClipPtr done(Params& p) {
         p.finish();
@@ -94,7 +103,7 @@ public:
         return c;
     }
 
-private:
+  private:
     int rate_;
     float volume_;
     std::vector<float> s_;
@@ -102,15 +111,17 @@ private:
 
 // A one-pole low-pass filter.
 class LowPass {
-public:
+  public:
     LowPass(float cutoffHz, int rate) : a_(1.0f - std::exp(-kTau * cutoffHz / float(rate))) {}
     float operator()(float x) { return y_ += a_ * (x - y_); }
 
-private:
+  private:
     float a_, y_ = 0;
 };
 
-float noise(Rng& r) { return r.unit() * 2 - 1; }
+float noise(Rng& r) {
+    return r.unit() * 2 - 1;
+}
 
 const bool regTone = Assets::registerSound("tone", [](const nlohmann::json& d) {
     Params p(d, "sound");
@@ -144,8 +155,8 @@ const bool regNoise = Assets::registerSound("noise", [](const nlohmann::json& d)
 void chordNotes(Sound& s, const std::vector<int>& notes, float start, float len, float arpeggio, Wave w) {
     for (size_t i = 0; i < notes.size(); ++i) {
         float at = start + arpeggio * float(i);
-        s.note(w, midiHz(float(notes[i])), at, std::max(0.05f, len - (at - start)), 1.0f / float(notes.size()), 0.01f,
-               std::min(0.3f, len * 0.5f));
+        s.note(w, midiHz(float(notes[i])), at, std::max(0.05f, len - (at - start)),
+               1.0f / float(notes.size()), 0.01f, std::min(0.3f, len * 0.5f));
     }
 }
 
@@ -171,7 +182,8 @@ const bool regJingle = Assets::registerSound("jingle", [](const nlohmann::json& 
     const int run[] = {0, 4, 7, 12};
     float len = beat * 4 + 0.9f;
     s.resize(len);
-    for (int i = 0; i < 4; ++i) s.note(w, midiHz(float(root + run[i])), beat * float(i), beat * 0.9f, 0.5f, 0.005f, 0.03f);
+    for (int i = 0; i < 4; ++i)
+        s.note(w, midiHz(float(root + run[i])), beat * float(i), beat * 0.9f, 0.5f, 0.005f, 0.03f);
     chordNotes(s, {root, root + 4, root + 7, root + 12}, beat * 4, 0.9f, 0, Wave::Triangle);
     return s.done(p);
 });
@@ -201,7 +213,8 @@ const bool regEngine = Assets::registerSound("engine", [](const nlohmann::json& 
         float t = s.time(i);
         float ph = t * hz;
         float firing = std::pow(0.5f + 0.5f * std::cos(kTau * ph), 3.0f);
-        float tone = 0.6f * std::sin(kTau * ph) + 0.3f * std::sin(kTau * 2 * ph) + 0.15f * std::sin(kTau * 3 * ph);
+        float tone =
+            0.6f * std::sin(kTau * ph) + 0.3f * std::sin(kTau * 2 * ph) + 0.15f * std::sin(kTau * 3 * ph);
         float r = 0;
         for (const Partial& g : grit) r += g.gain * std::sin(kTau * (g.hz * t + g.phase));
         v[i] = tone * (0.5f + 0.5f * firing) + rough * 3 * r * firing;
@@ -330,7 +343,7 @@ const bool regMusic = Assets::registerSound("music", [](const nlohmann::json& d)
     if (len > 120) p.fail("bars", "makes the tune longer than 120 seconds");
     s.resize(len);
     // Degrees of the progression and the chord built on each.
-    const int major[4][3] = {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}};    // I vi IV V
+    const int major[4][3] = {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}};   // I vi IV V
     const int minor[4][3] = {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}};  // i VI III VII
     const auto& prog = game ? minor : major;
     for (int bar = 0; bar < bars; ++bar) {
@@ -341,12 +354,13 @@ const bool regMusic = Assets::registerSound("music", [](const nlohmann::json& d)
         int bassHits = game ? 8 : 4;
         for (int b = 0; b < bassHits; ++b)
             s.loopNote(Wave::Saw, midiHz(float(root + ch[b % 2 == 0 ? 0 : (game ? 0 : 2)])),
-                       t0 + float(b) * 4 * beat / float(bassHits), 4 * beat / float(bassHits) * 0.8f, 0.25f, 0.005f, 0.05f);
+                       t0 + float(b) * 4 * beat / float(bassHits), 4 * beat / float(bassHits) * 0.8f, 0.25f,
+                       0.005f, 0.05f);
         for (int n = 0; n < 8; ++n) {  // lead, eighth notes from the chord an octave up
             if (rng.unit() < (game ? 0.2f : 0.35f)) continue;
             int tone = ch[rng.below(3)] + (rng.unit() < 0.3f ? 12 : 0);
-            s.loopNote(game ? Wave::Square : Wave::Sine, midiHz(float(root + 24 + tone)), t0 + float(n) * beat * 0.5f,
-                       beat * 0.45f, game ? 0.12f : 0.18f, 0.005f, 0.08f);
+            s.loopNote(game ? Wave::Square : Wave::Sine, midiHz(float(root + 24 + tone)),
+                       t0 + float(n) * beat * 0.5f, beat * 0.45f, game ? 0.12f : 0.18f, 0.005f, 0.08f);
         }
     }
     if (game) {  // hi-hat on the off-beats

@@ -1,5 +1,5 @@
-// World textures (they tile): "solid", "stripes", "windows", "lanes", "asphalt", "pavement", "grass", "water",
-// "checker", "gradient", and the model atlases "paint" (bus and car liveries) and "palette".
+// World textures (they tile): "solid", "stripes", "windows", "lanes", "asphalt", "pavement", "grass",
+// "water", "checker", "gradient", and the model atlases "paint" (bus and car liveries) and "palette".
 #include <cmath>
 #include <map>
 
@@ -29,7 +29,9 @@ TexturePtr done(const Image& img, Params& p, bool repeat = true) {
     return img.toTexture(p.type(), repeat);
 }
 
-float fract(float x) { return x - std::floor(x); }
+float fract(float x) {
+    return x - std::floor(x);
+}
 
 const bool regSolid = Assets::registerTexture("solid", [](const nlohmann::json& d) {
     Params p(d, "texture");
@@ -70,7 +72,9 @@ const bool regGradient = Assets::registerTexture("gradient", [](const nlohmann::
     Color bottom = p.color("bottom", hex("#ffffff"));
     bool vertical = p.flag("vertical", true);  // false: "top" is the left edge, "bottom" the right
     Image img = canvas(p, vertical ? 4 : 256, vertical ? 256 : 4);
-    img.each([&](int x, int y, float u, float v) { img.at(x, y) = Color::lerp(bottom, top, vertical ? v : 1 - u); });
+    img.each([&](int x, int y, float u, float v) {
+        img.at(x, y) = Color::lerp(bottom, top, vertical ? v : 1 - u);
+    });
     return done(img, p, false);
 });
 
@@ -133,7 +137,8 @@ const bool regLanes = Assets::registerTexture("lanes", [](const nlohmann::json& 
         for (int k = 1; k < lanes; ++k) {
             float at = float(k) / float(lanes);
             bool isCentre = lanes % 2 == 0 && k == lanes / 2;
-            if (dashOn || (isCentre && lanes > 2)) c = Color::lerp(c, isCentre ? centre : line, band(at, 0.01f));
+            if (dashOn || (isCentre && lanes > 2))
+                c = Color::lerp(c, isCentre ? centre : line, band(at, 0.01f));
         }
         img.at(x, y) = c;
     });
@@ -227,8 +232,8 @@ const bool regPaint = Assets::registerTexture("paint", [](const nlohmann::json& 
     Color trim = p.color("trim", hex("#1a1a1a"));
     std::string pattern = p.choice("pattern", "plain", {"plain", "stripe", "wave", "dots", "flame", "split"});
     Image img = canvas(p, 512, 256);
-    const Color slots[kSwatchCount] = {base, stripe, accent, glass, trim, hex("#fff4d6"), hex("#c81e1e"),
-                                       hex("#9aa0a6")};
+    const Color slots[kSwatchCount] = {base, stripe,         accent,         glass,
+                                       trim, hex("#fff4d6"), hex("#c81e1e"), hex("#9aa0a6")};
     swatches(img, slots);
     const float tau = 2 * Mathf::PI;
     // Distances below are in livery units (t spans the panel height), converted to pixels for the
@@ -239,7 +244,9 @@ const bool regPaint = Assets::registerTexture("paint", [](const nlohmann::json& 
         float t = (v - kSwatchTop) / (1 - kSwatchTop);  // 0 at the skirt, 1 at the roof line
         Color c = base;
         auto paint = [&](Color col, float dist) { c = Color::lerp(c, col, coverage(dist * pxPerT)); };
-        auto line = [&](Color col, float centreT, float halfW) { paint(col, std::fabs(t - centreT) - halfW); };
+        auto line = [&](Color col, float centreT, float halfW) {
+            paint(col, std::fabs(t - centreT) - halfW);
+        };
         if (pattern == "plain") {
             line(accent, 0.16f, 0.015f);
         } else if (pattern == "stripe") {
@@ -261,7 +268,8 @@ const bool regPaint = Assets::registerTexture("paint", [](const nlohmann::json& 
         } else if (pattern == "flame") {
             // Tongues of fire licking up from the skirt, a hotter core inside each.
             float k = fract(s * 10);
-            float tongue = 0.25f + 0.35f * std::pow(1 - std::fabs(2 * k - 1), 1.6f) + 0.05f * std::sin(tau * s * 23);
+            float tongue =
+                0.25f + 0.35f * std::pow(1 - std::fabs(2 * k - 1), 1.6f) + 0.05f * std::sin(tau * s * 23);
             paint(stripe, t - tongue);
             paint(accent, t - tongue * 0.6f);
         } else {  // split: two tones parted by a slanted accent band
@@ -280,8 +288,10 @@ const std::map<std::string, std::vector<const char*>>& palettePresets() {
     static const std::map<std::string, std::vector<const char*>> presets = {
         {"default", {"#c8c8c8", "#3060b0", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#9aa0a6"}},
         {"tree", {"#3f8a3a", "#2f6e2c", "#5aa04a", "#25323f", "#6b4a2b", "#fff4d6", "#c81e1e", "#9aa0a6"}},
-        {"streetlight", {"#5a5f66", "#3060b0", "#f0f0f0", "#25323f", "#2a2d31", "#fff2b0", "#c81e1e", "#6f757c"}},
-        {"trafficcone", {"#ff6a13", "#ff6a13", "#ffffff", "#25323f", "#1c1c1c", "#f4f4f4", "#c81e1e", "#9aa0a6"}},
+        {"streetlight",
+         {"#5a5f66", "#3060b0", "#f0f0f0", "#25323f", "#2a2d31", "#fff2b0", "#c81e1e", "#6f757c"}},
+        {"trafficcone",
+         {"#ff6a13", "#ff6a13", "#ffffff", "#25323f", "#1c1c1c", "#f4f4f4", "#c81e1e", "#9aa0a6"}},
         {"barrier", {"#d0d0d0", "#d02020", "#ffffff", "#25323f", "#1c1c1c", "#f4f4f4", "#d02020", "#8a9096"}},
         {"bench", {"#8a5a32", "#6e4626", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#3c4046"}},
         {"busstop", {"#2d5da8", "#3060b0", "#ffd000", "#9cc4d8", "#1c1c1c", "#fff4d6", "#c81e1e", "#8a9096"}},
@@ -289,8 +299,10 @@ const std::map<std::string, std::vector<const char*>>& palettePresets() {
         {"person", {"#3a78c2", "#3b2a1e", "#e2b48c", "#25323f", "#2b2f3a", "#fff4d6", "#c81e1e", "#202020"}},
         {"gate", {"#e8e8e8", "#d02020", "#f0f0f0", "#25323f", "#1c1c1c", "#ffd000", "#c81e1e", "#9aa0a6"}},
         {"wheel", {"#c8c8c8", "#3060b0", "#f0f0f0", "#25323f", "#161616", "#fff4d6", "#c81e1e", "#b9bec4"}},
-        {"watertank", {"#d8d2c4", "#c03028", "#7a3b2e", "#25323f", "#2a2d31", "#fff4d6", "#c81e1e", "#6f757c"}},
-        {"firehydrant", {"#c81e1e", "#c81e1e", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#c9b037"}},
+        {"watertank",
+         {"#d8d2c4", "#c03028", "#7a3b2e", "#25323f", "#2a2d31", "#fff4d6", "#c81e1e", "#6f757c"}},
+        {"firehydrant",
+         {"#c81e1e", "#c81e1e", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#c9b037"}},
         {"car", {"#c03030", "#3060b0", "#f0f0f0", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#9aa0a6"}},
         {"bus", {"#f0b400", "#1c4f9c", "#ffffff", "#1f2d3a", "#1a1a1a", "#fff4d6", "#c81e1e", "#9aa0a6"}},
         {"arrow", {"#20c040", "#20c040", "#30e050", "#25323f", "#1c1c1c", "#fff4d6", "#c81e1e", "#9aa0a6"}},

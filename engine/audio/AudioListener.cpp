@@ -23,7 +23,9 @@ void AudioListener::onEnable() {
 void AudioListener::onDisable() {
     if (AudioSystem* s = audioOf(*this); s && s->listener() == this) s->setListener(nullptr);
 }
-void AudioListener::onDestroy() { onDisable(); }
+void AudioListener::onDestroy() {
+    onDisable();
+}
 
 PV_COMPONENT(AudioListener) {
     t.staticField("volume", &AudioListener::volume, 1.0f).staticField("pause", &AudioListener::pause, false);

@@ -6,7 +6,7 @@
 namespace pv {
 
 class AudioListener : public Component {
-public:
+  public:
     static float volume;
     static bool pause;
 

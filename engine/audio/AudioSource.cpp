@@ -57,8 +57,12 @@ float AudioSource::playbackTime() const {
 void AudioSource::onEnable() {
     if (playOnAwake && clip) play();
 }
-void AudioSource::onDisable() { stop(); }
-void AudioSource::onDestroy() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
+void AudioSource::onDestroy() {
+    stop();
+}
 
 PV_COMPONENT(AudioSource) {
     t.optionalField("clip", &AudioSource::clip)

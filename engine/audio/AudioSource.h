@@ -12,10 +12,10 @@ namespace pv {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     AudioClipPtr clip;
-    float volume = 1;        // 0..1
-    float pitch = 1;         // playback speed, >= 0
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback speed, >= 0
     bool loop = false;
     bool playOnAwake = true;
     bool mute = false;
@@ -45,10 +45,10 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class AudioSystem;
     AudioSystem* system() const;
-    int voice_ = -1;          // main voice slot in the mixer
+    int voice_ = -1;  // main voice slot in the mixer
     uint32_t voiceGen_ = 0;
     bool paused_ = false;
 };

@@ -11,14 +11,17 @@
 namespace pv {
 
 namespace {
-const bool registered =
-    registerEngineSystem("audio", [](Engine& e) { return std::unique_ptr<EngineSystem>(new AudioSystem(e)); });
+const bool registered = registerEngineSystem(
+    "audio", [](Engine& e) { return std::unique_ptr<EngineSystem>(new AudioSystem(e)); });
 
-float clamp01(float v) { return std::isfinite(v) ? Mathf::clamp01(v) : 0.0f; }
+float clamp01(float v) {
+    return std::isfinite(v) ? Mathf::clamp01(v) : 0.0f;
+}
 }  // namespace
 
 void AudioSystem::computeGains(Voice& v, const AudioSource& s) const {
-    float base = s.mute ? 0.0f : clamp01(s.volume) * std::max(0.0f, v.volumeScale) * clamp01(AudioListener::volume);
+    float base =
+        s.mute ? 0.0f : clamp01(s.volume) * std::max(0.0f, v.volumeScale) * clamp01(AudioListener::volume);
     float l = base, r = base;
     float blend = clamp01(s.spatialBlend);
     if (blend > 0 && listener_ && listener_->alive()) {
@@ -42,8 +45,8 @@ void AudioSystem::computeGains(Voice& v, const AudioSource& s) const {
     v.pitch = std::isfinite(s.pitch) ? std::max(0.0f, s.pitch) : 1.0f;
 }
 
-int AudioSystem::startVoice(AudioSource& owner, const AudioClipPtr& clip, float volumeScale, bool loop, bool oneShot,
-                            uint32_t& generation) {
+int AudioSystem::startVoice(AudioSource& owner, const AudioClipPtr& clip, float volumeScale, bool loop,
+                            bool oneShot, uint32_t& generation) {
     if (!clip) return -1;
     std::lock_guard lock(mutex_);
     int slot = -1;
@@ -134,13 +137,17 @@ void AudioSystem::publish() {
     }
 }
 
-void AudioSystem::postLateUpdate() { publish(); }
+void AudioSystem::postLateUpdate() {
+    publish();
+}
 
 void AudioSystem::advance(Voice& v, double clipSamples) {
     v.position += clipSamples;
     if (v.position < double(v.length)) return;
-    if (v.loop && v.length > 0) v.position = std::fmod(v.position, double(v.length));
-    else v.finished = true;
+    if (v.loop && v.length > 0)
+        v.position = std::fmod(v.position, double(v.length));
+    else
+        v.finished = true;
 }
 
 void AudioSystem::endFrame() {
@@ -192,7 +199,8 @@ void AudioSystem::mix(float* out, int frames, int sampleRate) {
         }
         v.position = pos;
     }
-    for (int i = 0; i < frames * 2; ++i) out[i] = std::isfinite(out[i]) ? Mathf::clamp(out[i], -1.0f, 1.0f) : 0.0f;
+    for (int i = 0; i < frames * 2; ++i)
+        out[i] = std::isfinite(out[i]) ? Mathf::clamp(out[i], -1.0f, 1.0f) : 0.0f;
 }
 
 void AudioSystem::componentDestroying(Component& c) {

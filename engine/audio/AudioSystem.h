@@ -23,7 +23,7 @@ class AudioSource;
 class AudioListener;
 
 class AudioSystem : public EngineSystem {
-public:
+  public:
     static constexpr int kMaxVoices = 64;
 
     explicit AudioSystem(Engine& engine) : engine_(engine) {}
@@ -53,20 +53,20 @@ public:
     void setListener(AudioListener* l) { listener_ = l; }
     AudioListener* listener() const { return listener_; }
 
-private:
+  private:
     struct Voice {
-        AudioClipPtr clip;                // set and cleared on the main thread only
-        const float* samples = nullptr;   // what mix() reads
+        AudioClipPtr clip;               // set and cleared on the main thread only
+        const float* samples = nullptr;  // what mix() reads
         size_t length = 0;
         int clipRate = 48000;
-        double position = 0;              // in clip samples
-        float gainL = 0, gainR = 0;       // published
+        double position = 0;         // in clip samples
+        float gainL = 0, gainR = 0;  // published
         float volumeScale = 1;
         float pitch = 1;
         const AudioSource* owner = nullptr;
         uint32_t generation = 0;
-        bool active = false;              // sounding or paused
-        bool finished = false;            // set by mix when a non-looping clip ends
+        bool active = false;    // sounding or paused
+        bool finished = false;  // set by mix when a non-looping clip ends
         bool loop = false;
         bool oneShot = false;
         bool paused = false;
@@ -79,7 +79,7 @@ private:
     std::array<Voice, kMaxVoices> voices_{};
     uint32_t nextGeneration_ = 1;
     bool virtual_ = true;
-    bool globalPause_ = false;            // published copy of AudioListener::pause
+    bool globalPause_ = false;  // published copy of AudioListener::pause
     AudioListener* listener_ = nullptr;
 };
 

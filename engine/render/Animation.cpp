@@ -22,21 +22,29 @@ bool Animation::play(const std::string& name) {
     return true;
 }
 
-void Animation::stop() { player_.stop(); }
+void Animation::stop() {
+    player_.stop();
+}
 
 bool Animation::isPlaying(const std::string& name) const {
     return player_.playing() && player_.clip() && player_.clip()->name == name;
 }
 
-void Animation::sample() { player_.apply(); }
+void Animation::sample() {
+    player_.apply();
+}
 
 void Animation::onEnable() {
     if (playAutomatically && !player_.playing()) play();
 }
 
-void Animation::onDisable() { player_.stop(); }
+void Animation::onDisable() {
+    player_.stop();
+}
 
-void Animation::update() { player_.advance(time().deltaTime * speed, gameObject()); }
+void Animation::update() {
+    player_.advance(time().deltaTime * speed, gameObject());
+}
 
 PV_COMPONENT(Animation) {
     t.optionalField("clip", &Animation::clip)

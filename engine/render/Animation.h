@@ -11,7 +11,7 @@
 namespace pv {
 
 class Animation : public Component {
-public:
+  public:
     AnimationClipPtr clip;
     Array<AnimationClipPtr> clips;
     bool playAutomatically = true;
@@ -39,7 +39,7 @@ public:
     void onDisable() override;
     void update() override;
 
-private:
+  private:
     ClipPlayer player_;
 };
 

@@ -107,10 +107,14 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j) 
             hasLength = true;
         } else if (k == "wrap" || k == "wrapMode") {
             std::string s = v.is_string() ? v.get<std::string>() : "";
-            if (s == "Once" || s == "once") clip->wrapMode = WrapMode::Once;
-            else if (s == "Loop" || s == "loop") clip->wrapMode = WrapMode::Loop;
-            else if (s == "ClampForever" || s == "Clamp" || s == "clamp") clip->wrapMode = WrapMode::ClampForever;
-            else bad(k, "must be \"Once\", \"Loop\" or \"ClampForever\", got " + v.dump());
+            if (s == "Once" || s == "once")
+                clip->wrapMode = WrapMode::Once;
+            else if (s == "Loop" || s == "loop")
+                clip->wrapMode = WrapMode::Loop;
+            else if (s == "ClampForever" || s == "Clamp" || s == "clamp")
+                clip->wrapMode = WrapMode::ClampForever;
+            else
+                bad(k, "must be \"Once\", \"Loop\" or \"ClampForever\", got " + v.dump());
         } else if (k == "curves") {
             if (!v.is_array()) bad(k, "must be a list");
             for (size_t i = 0; i < v.size(); ++i) {
@@ -134,7 +138,8 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j) 
                     }
                 }
                 if (!hasProp) bad(where, "needs a \"property\"");
-                if (!keys || !keys->is_array() || keys->empty()) bad(where, "needs a non-empty list of \"keys\"");
+                if (!keys || !keys->is_array() || keys->empty())
+                    bad(where, "needs a non-empty list of \"keys\"");
                 for (size_t n = 0; n < keys->size(); ++n) {
                     std::string kw = where + ".keys[" + std::to_string(n) + "]";
                     const nlohmann::json& key = (*keys)[n];
@@ -143,13 +148,15 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j) 
                     if (key.is_array() && key.size() == 2) {
                         t = num(key[0], kw);
                         value = keyValue(key[1], curve.property, kw);
-                    } else if (key.is_object() && key.contains("time") && key.contains("value") && key.size() == 2) {
+                    } else if (key.is_object() && key.contains("time") && key.contains("value") &&
+                               key.size() == 2) {
                         t = num(key["time"], kw);
                         value = keyValue(key["value"], curve.property, kw);
                     } else {
                         bad(kw, "expected [time, value] or {\"time\", \"value\"}, got " + key.dump());
                     }
-                    if (!curve.times.empty() && t < curve.times.back()) bad(kw, "key times must not decrease");
+                    if (!curve.times.empty() && t < curve.times.back())
+                        bad(kw, "key times must not decrease");
                     curve.times.push_back(t);
                     curve.values.push_back(value);
                     last = std::max(last, t);
@@ -164,10 +171,14 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& j) 
                 if (!e.is_object()) bad(where, "expected an object");
                 AnimationEvent ev;
                 for (auto et = e.begin(); et != e.end(); ++et) {
-                    if (et.key() == "time") ev.time = num(et.value(), where);
-                    else if (et.key() == "function" && et.value().is_string()) ev.function = et.value().get<std::string>();
-                    else if (et.key() == "arg") ev.arg = eventArg(et.value(), where);
-                    else bad(where, "unknown or bad key \"" + et.key() + "\"");
+                    if (et.key() == "time")
+                        ev.time = num(et.value(), where);
+                    else if (et.key() == "function" && et.value().is_string())
+                        ev.function = et.value().get<std::string>();
+                    else if (et.key() == "arg")
+                        ev.arg = eventArg(et.value(), where);
+                    else
+                        bad(where, "unknown or bad key \"" + et.key() + "\"");
                 }
                 if (ev.function.empty()) bad(where, "needs a \"function\" name");
                 last = std::max(last, ev.time);
@@ -252,9 +263,15 @@ void ClipPlayer::apply() {
         if (!t) continue;
         const AnimationCurve& c = clip_->curves[i];
         switch (c.property) {
-            case AnimProperty::Position: t->setLocalPosition(c.sample(time_)); break;
-            case AnimProperty::Rotation: t->setLocalRotation(c.sampleRotation(time_)); break;
-            case AnimProperty::Scale: t->setLocalScale(c.sample(time_)); break;
+            case AnimProperty::Position:
+                t->setLocalPosition(c.sample(time_));
+                break;
+            case AnimProperty::Rotation:
+                t->setLocalRotation(c.sampleRotation(time_));
+                break;
+            case AnimProperty::Scale:
+                t->setLocalScale(c.sample(time_));
+                break;
             case AnimProperty::Active: {
                 bool on = c.sampleActive(time_);
                 if (t->owner()->activeSelf() != on) t->owner()->setActive(on);
@@ -264,7 +281,8 @@ void ClipPlayer::apply() {
     }
 }
 
-bool ClipPlayer::fireEvents(const AnimationClip& clip, SceneObject& root, float from, float to, bool includeFrom) {
+bool ClipPlayer::fireEvents(const AnimationClip& clip, SceneObject& root, float from, float to,
+                            bool includeFrom) {
     uint32_t gen = generation_;
     Ref<SceneObject> keep(&root);
     for (const AnimationEvent& ev : clip.events) {
@@ -281,8 +299,10 @@ bool ClipPlayer::fireEvents(const AnimationClip& clip, SceneObject& root, float 
             received = true;
             OpArg arg = ev.arg;
             if (op->arg != arg.kind) {
-                if (op->arg == ArgKind::Float && arg.kind == ArgKind::Int) arg = OpArg::ofFloat(float(arg.i));
-                else if (op->arg == ArgKind::None) arg = OpArg::none();
+                if (op->arg == ArgKind::Float && arg.kind == ArgKind::Int)
+                    arg = OpArg::ofFloat(float(arg.i));
+                else if (op->arg == ArgKind::None)
+                    arg = OpArg::none();
                 else {
                     if (engine)
                         engine->log().warning("animation event " + ev.function + " on " + root.name +
@@ -290,8 +310,10 @@ bool ClipPlayer::fireEvents(const AnimationClip& clip, SceneObject& root, float 
                     continue;
                 }
             }
-            if (engine) guard(engine->log(), c->typeName(), ev.function.c_str(), [&] { op->call(*c, arg); });
-            else op->call(*c, arg);
+            if (engine)
+                guard(engine->log(), c->typeName(), ev.function.c_str(), [&] { op->call(*c, arg); });
+            else
+                op->call(*c, arg);
             if (!keep || generation_ != gen) return false;
         }
         if (!received && engine)

@@ -10,10 +10,9 @@
 //    "events": [{"time": 3, "function": "liftup"}, {"time": 1, "function": "SetLevel", "arg": 2}]}
 // or by the name of a clip defined earlier in the AnimationClipLibrary.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
@@ -30,13 +29,13 @@ PV_ENUM_NAMES(WrapMode, {"Once", 0}, {"Loop", 1}, {"ClampForever", 2})
 enum class AnimProperty { Position, Rotation, Scale, Active };
 
 struct AnimationCurve {
-    std::string path;        // "" = the animated object itself, else "Child/Grandchild"
+    std::string path;  // "" = the animated object itself, else "Child/Grandchild"
     AnimProperty property = AnimProperty::Position;
-    std::vector<float> times;           // increasing
-    std::vector<Vector3> values;        // position/scale/euler; active uses x != 0
-    Vector3 sample(float t) const;      // linear between keys, held beyond the ends
+    std::vector<float> times;       // increasing
+    std::vector<Vector3> values;    // position/scale/euler; active uses x != 0
+    Vector3 sample(float t) const;  // linear between keys, held beyond the ends
     Quaternion sampleRotation(float t) const;
-    bool sampleActive(float t) const;   // the last key at or before t (the first before it)
+    bool sampleActive(float t) const;  // the last key at or before t (the first before it)
 };
 
 struct AnimationEvent {
@@ -58,7 +57,7 @@ struct AnimationClip {
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
 class AnimationClipLibrary {
-public:
+  public:
     // A name of a defined clip, or an inline description (a named one is also defined, replacing
     // an older clip of that name).
     static AnimationClipPtr get(const nlohmann::json& desc);
@@ -74,13 +73,15 @@ struct FieldCodec<AnimationClipPtr> {
     static void decode(const nlohmann::json& j, AnimationClipPtr& v, FieldContext&) {
         v = j.is_null() ? nullptr : AnimationClipLibrary::get(j);
     }
-    static nlohmann::json encode(const AnimationClipPtr& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    static nlohmann::json encode(const AnimationClipPtr& v) {
+        return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+    }
 };
 
 // Plays one clip on a root object: resolves the curves' paths once per clip, samples them, fires
 // the events crossed. Shared by Animation and Animator.
 class ClipPlayer {
-public:
+  public:
     void start(const AnimationClipPtr& clip, SceneObject& root);
     void stop() {
         playing_ = false;
@@ -94,7 +95,7 @@ public:
     // Applies the pose at the current time without firing events.
     void apply();
 
-private:
+  private:
     void bind(SceneObject& root);
     // Fires the events in (from, to] ([from, to] with includeFrom); false once one of them changed
     // what plays (or hid the object), so the caller stops.

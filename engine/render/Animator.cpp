@@ -10,10 +10,16 @@ void Animator::onEnable() {
     if (clip) player_.start(clip, gameObject());
 }
 
-void Animator::onDisable() { player_.stop(); }
+void Animator::onDisable() {
+    player_.stop();
+}
 
-void Animator::update() { player_.advance(time().deltaTime * speed, gameObject()); }
+void Animator::update() {
+    player_.advance(time().deltaTime * speed, gameObject());
+}
 
-PV_COMPONENT(Animator) { t.optionalField("clip", &Animator::clip).field("speed", &Animator::speed); }
+PV_COMPONENT(Animator) {
+    t.optionalField("clip", &Animator::clip).field("speed", &Animator::speed);
+}
 
 }  // namespace pv

@@ -7,7 +7,7 @@
 namespace pv {
 
 class Animator : public Component {
-public:
+  public:
     AnimationClipPtr clip;
     float speed = 1;
 
@@ -18,7 +18,7 @@ public:
     void onDisable() override;
     void update() override;
 
-private:
+  private:
     ClipPlayer player_;
 };
 

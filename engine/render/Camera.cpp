@@ -16,11 +16,16 @@ void FieldCodec<ViewportRect>::decode(const nlohmann::json& j, ViewportRect& v, 
         ViewportRect r;
         for (auto it = j.begin(); it != j.end(); ++it) {
             float f = detail::number(it.value());
-            if (it.key() == "x") r.x = f;
-            else if (it.key() == "y") r.y = f;
-            else if (it.key() == "w") r.w = f;
-            else if (it.key() == "h") r.h = f;
-            else throw EngineError("unknown rect key \"" + it.key() + "\"");
+            if (it.key() == "x")
+                r.x = f;
+            else if (it.key() == "y")
+                r.y = f;
+            else if (it.key() == "w")
+                r.w = f;
+            else if (it.key() == "h")
+                r.h = f;
+            else
+                throw EngineError("unknown rect key \"" + it.key() + "\"");
         }
         v = r;
         return;
@@ -34,7 +39,9 @@ void Camera::onEnable() {
 void Camera::onDisable() {
     if (auto* s = engine().system<RenderSystem>()) s->remove(*this);
 }
-void Camera::onDestroy() { onDisable(); }
+void Camera::onDestroy() {
+    onDisable();
+}
 
 Camera* Camera::main(Engine& engine) {
     auto* s = engine.system<RenderSystem>();

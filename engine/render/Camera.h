@@ -28,7 +28,7 @@ struct FieldCodec<ViewportRect> {
 };
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     int depth = 0;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
@@ -36,7 +36,7 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
     ViewportRect rect;
-    int cullingMask = -1;    // bit per layer; -1 draws every layer
+    int cullingMask = -1;  // bit per layer; -1 draws every layer
     bool orthographic = false;
     float orthographicSize = 5;  // half the view height in world units
 
@@ -47,7 +47,7 @@ public:
     // The first enabled camera tagged "MainCamera", else the first enabled one (null when none).
     static Camera* main(Engine& engine);
 
-private:
+  private:
     friend class RenderSystem;
     int slot_ = -1;
 };

@@ -12,7 +12,9 @@ void Light::onEnable() {
 void Light::onDisable() {
     if (auto* s = engine().system<RenderSystem>()) s->remove(*this);
 }
-void Light::onDestroy() { onDisable(); }
+void Light::onDestroy() {
+    onDisable();
+}
 
 PV_COMPONENT(Light) {
     t.field("color", &Light::color).field("intensity", &Light::intensity).field("shadows", &Light::shadows);

@@ -7,7 +7,7 @@
 namespace pv {
 
 class Light : public Component {
-public:
+  public:
     Color color = Color::white();
     float intensity = 1.0f;
     bool shadows = true;
@@ -16,7 +16,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class RenderSystem;
     int slot_ = -1;
 };

@@ -39,12 +39,14 @@ MaterialPtr build(const nlohmann::json& d) {
             m->name = v.get<std::string>();
         } else if (k == "color") {
             bool ok = false;
-            if (v.is_string()) ok = Color::fromHex(v.get<std::string>(), m->color);
+            if (v.is_string())
+                ok = Color::fromHex(v.get<std::string>(), m->color);
             else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
                 ok = true;
                 for (const auto& e : v) ok = ok && e.is_number();
-                if (ok) m->color = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-                                    v.size() == 4 ? v[3].get<float>() : 1.0f};
+                if (ok)
+                    m->color = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                                v.size() == 4 ? v[3].get<float>() : 1.0f};
             }
             if (!ok) bad(d, "\"color\" must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)]");
         } else if (k == "mainTexture") {
@@ -54,10 +56,12 @@ MaterialPtr build(const nlohmann::json& d) {
                 bad(d, std::string("\"mainTexture\": ") + e.what());
             }
         } else if (k == "textureScale") {
-            if (v.is_number()) m->textureScale = {v.get<float>(), v.get<float>()};
+            if (v.is_number())
+                m->textureScale = {v.get<float>(), v.get<float>()};
             else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
                 m->textureScale = {v[0].get<float>(), v[1].get<float>()};
-            else bad(d, "\"textureScale\" must be a number or [u, v]");
+            else
+                bad(d, "\"textureScale\" must be a number or [u, v]");
         } else if (k == "unlit") {
             if (!v.is_boolean()) bad(d, "\"unlit\" must be true or false");
             m->unlit = v.get<bool>();

@@ -4,10 +4,9 @@
 // Materials live for the whole run in the MaterialLibrary, by name; scene files name a material
 // ("BusBody") or describe one inline ({"name": "BusBody", "color": "#d04020", "mainTexture": ...}).
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
@@ -16,15 +15,15 @@
 namespace pv {
 
 class Material {
-public:
+  public:
     Material() = default;
     explicit Material(std::string n) : name(std::move(n)) {}
 
     std::string name;
     Color color = Color::white();
-    TexturePtr mainTexture;          // null: colour only (or the mesh's own atlas)
+    TexturePtr mainTexture;  // null: colour only (or the mesh's own atlas)
     Vector2 textureScale{1, 1};
-    bool unlit = false;              // lamps, signs: drawn without lighting
+    bool unlit = false;  // lamps, signs: drawn without lighting
 
     // A separate material with the same values, named "<name> (Instance)".
     std::shared_ptr<Material> clone() const;
@@ -32,7 +31,7 @@ public:
 using MaterialPtr = std::shared_ptr<Material>;
 
 class MaterialLibrary {
-public:
+  public:
     // The material of that name, or null.
     static MaterialPtr find(const std::string& name);
     // A name, or a description {"name", "color", "mainTexture", "textureScale", "unlit"}. A named
@@ -54,7 +53,9 @@ struct FieldCodec<MaterialPtr> {
     static void decode(const nlohmann::json& j, MaterialPtr& v, FieldContext&) {
         v = j.is_null() ? nullptr : MaterialLibrary::get(j);
     }
-    static nlohmann::json encode(const MaterialPtr& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    static nlohmann::json encode(const MaterialPtr& v) {
+        return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+    }
 };
 
 }  // namespace pv

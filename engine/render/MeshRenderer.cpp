@@ -9,7 +9,8 @@ namespace pv {
 MaterialPtr MeshRenderer::material() {
     // A new shared material assigned since the last call gets its own copy again.
     if (!own_ || own_ != sharedMaterial) {
-        own_ = sharedMaterial ? sharedMaterial->clone() : std::make_shared<Material>("Default-Material (Instance)");
+        own_ = sharedMaterial ? sharedMaterial->clone()
+                              : std::make_shared<Material>("Default-Material (Instance)");
         sharedMaterial = own_;
     }
     return own_;
@@ -21,7 +22,9 @@ void MeshRenderer::onEnable() {
 void MeshRenderer::onDisable() {
     if (auto* s = engine().system<RenderSystem>()) s->remove(*this);
 }
-void MeshRenderer::onDestroy() { onDisable(); }
+void MeshRenderer::onDestroy() {
+    onDisable();
+}
 
 PV_COMPONENT(MeshRenderer) {
     t.field("mesh", &MeshRenderer::mesh)

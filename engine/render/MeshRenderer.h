@@ -9,7 +9,7 @@
 namespace pv {
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshPtr mesh;
     MaterialPtr sharedMaterial;
     bool castShadows = true;
@@ -23,7 +23,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class RenderSystem;
     MaterialPtr own_;
     int slot_ = -1;

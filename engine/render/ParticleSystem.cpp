@@ -18,9 +18,12 @@ void FieldCodec<ParticleBurst>::decode(const nlohmann::json& j, ParticleBurst& v
     if (j.is_object()) {
         ParticleBurst b;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "time") b.time = detail::number(it.value());
-            else if (it.key() == "count" && it.value().is_number_integer()) b.count = it.value().get<int>();
-            else throw EngineError("bad burst key \"" + it.key() + "\" in " + j.dump());
+            if (it.key() == "time")
+                b.time = detail::number(it.value());
+            else if (it.key() == "count" && it.value().is_number_integer())
+                b.count = it.value().get<int>();
+            else
+                throw EngineError("bad burst key \"" + it.key() + "\" in " + j.dump());
         }
         v = b;
         return;
@@ -57,9 +60,13 @@ void ParticleSystem::stop(bool clearToo) {
     if (clearToo) clear();
 }
 
-void ParticleSystem::clear() { particles_.clear(); }
+void ParticleSystem::clear() {
+    particles_.clear();
+}
 
-bool ParticleSystem::isEmitting() const { return playing_ && emitting_ && emissionEnabled; }
+bool ParticleSystem::isEmitting() const {
+    return playing_ && emitting_ && emissionEnabled;
+}
 
 void ParticleSystem::emit(int n) {
     for (int i = 0; i < n && int(particles_.size()) < maxParticles; ++i) spawn();
@@ -95,7 +102,8 @@ void ParticleSystem::spawn() {
 
 void ParticleSystem::enforceMax() {
     size_t cap = size_t(std::max(maxParticles, 0));
-    if (particles_.size() > cap) particles_.erase(particles_.begin(), particles_.begin() + long(particles_.size() - cap));
+    if (particles_.size() > cap)
+        particles_.erase(particles_.begin(), particles_.begin() + long(particles_.size() - cap));
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -149,7 +157,9 @@ void ParticleSystem::simulate(float dt) {
     if (playing_ && !emitting_ && !looping && particles_.empty()) playing_ = false;
 }
 
-void ParticleSystem::update() { simulate(time().deltaTime); }
+void ParticleSystem::update() {
+    simulate(time().deltaTime);
+}
 
 void ParticleSystem::onEnable() {
     if (auto* s = engine().system<RenderSystem>()) s->add(*this);
@@ -158,7 +168,9 @@ void ParticleSystem::onEnable() {
 void ParticleSystem::onDisable() {
     if (auto* s = engine().system<RenderSystem>()) s->remove(*this);
 }
-void ParticleSystem::onDestroy() { onDisable(); }
+void ParticleSystem::onDestroy() {
+    onDisable();
+}
 
 PV_COMPONENT(ParticleSystem) {
     t.field("duration", &ParticleSystem::duration)

@@ -39,27 +39,27 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     // Main module
-    float duration = 5;         // one cycle, seconds
+    float duration = 5;  // one cycle, seconds
     bool looping = true;
     bool playOnAwake = true;
-    int maxParticles = 1000;    // live particles above it are removed at once (oldest first)
+    int maxParticles = 1000;  // live particles above it are removed at once (oldest first)
     float startLifetime = 5;
     float startSpeed = 5;
     float startSize = 1;
     Color startColor = Color::white();
-    Color endColor{1, 1, 1, 0}; // colour at the end of a particle's life (fades out by default)
-    float endSize = -1;         // size at the end of life; negative keeps startSize
-    float gravityModifier = 0;  // times (0, -9.81, 0)
+    Color endColor{1, 1, 1, 0};  // colour at the end of a particle's life (fades out by default)
+    float endSize = -1;          // size at the end of life; negative keeps startSize
+    float gravityModifier = 0;   // times (0, -9.81, 0)
     // Emission module
     bool emissionEnabled = true;
-    float rateOverTime = 10;    // particles per second
+    float rateOverTime = 10;  // particles per second
     Array<ParticleBurst> bursts;
     // Shape module
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25;           // cone half-angle, degrees, about the object's forward (+z)
-    float radius = 1;           // cone base / sphere radius
+    float angle = 25;  // cone half-angle, degrees, about the object's forward (+z)
+    float radius = 1;  // cone base / sphere radius
     int randomSeed = 1;
 
     void play();
@@ -90,7 +90,7 @@ public:
     // One step of `dt` seconds (update uses the frame's scaled time).
     void simulate(float dt);
 
-private:
+  private:
     friend class RenderSystem;
     void spawn();
     float random01();
@@ -98,7 +98,7 @@ private:
 
     std::vector<Particle> particles_;
     bool playing_ = false;
-    bool emitting_ = false;     // stop() ends emission; play() starts it
+    bool emitting_ = false;  // stop() ends emission; play() starts it
     float cycleTime_ = 0;
     float emitAccumulator_ = 0;
     uint64_t rng_ = 0;

@@ -8,7 +8,7 @@ namespace pv {
 class SceneObject;
 
 class PoseProvider {
-public:
+  public:
     virtual ~PoseProvider() = default;
     // The world pose to draw `obj` at this frame; false when it is not moved by a body.
     virtual bool interpolatedPose(const SceneObject& obj, Vector3& position, Quaternion& rotation) const = 0;

@@ -12,7 +12,9 @@ void RenderSettings::onEnable() {
 void RenderSettings::onDisable() {
     if (auto* s = engine().system<RenderSystem>()) s->remove(*this);
 }
-void RenderSettings::onDestroy() { onDisable(); }
+void RenderSettings::onDestroy() {
+    onDisable();
+}
 
 PV_COMPONENT(RenderSettings) {
     t.field("ambientLight", &RenderSettings::ambientLight)

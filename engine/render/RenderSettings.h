@@ -7,7 +7,7 @@
 namespace pv {
 
 class RenderSettings : public Component {
-public:
+  public:
     Color ambientLight{0.45f, 0.45f, 0.5f, 1};
     bool fog = true;
     Color fogColor{0.7f, 0.78f, 0.88f, 1};
@@ -18,7 +18,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class RenderSystem;
     int slot_ = -1;
 };

@@ -15,8 +15,8 @@
 namespace pv {
 
 namespace {
-const bool registered =
-    registerEngineSystem("render", [](Engine& e) { return std::unique_ptr<EngineSystem>(new RenderSystem(e)); });
+const bool registered = registerEngineSystem(
+    "render", [](Engine& e) { return std::unique_ptr<EngineSystem>(new RenderSystem(e)); });
 
 // Swap-remove lists; each member remembers its index so removal is O(1).
 template <class T>
@@ -39,16 +39,36 @@ void removeFrom(std::vector<T*>& list, T& item, int& slot, int T::*slotMember) {
 }
 }  // namespace
 
-void RenderSystem::add(Camera& c) { addTo(cameras_, c, c.slot_); }
-void RenderSystem::remove(Camera& c) { removeFrom(cameras_, c, c.slot_, &Camera::slot_); }
-void RenderSystem::add(MeshRenderer& r) { addTo(renderers_, r, r.slot_); }
-void RenderSystem::remove(MeshRenderer& r) { removeFrom(renderers_, r, r.slot_, &MeshRenderer::slot_); }
-void RenderSystem::add(Light& l) { addTo(lights_, l, l.slot_); }
-void RenderSystem::remove(Light& l) { removeFrom(lights_, l, l.slot_, &Light::slot_); }
-void RenderSystem::add(RenderSettings& s) { addTo(settings_, s, s.slot_); }
-void RenderSystem::remove(RenderSettings& s) { removeFrom(settings_, s, s.slot_, &RenderSettings::slot_); }
-void RenderSystem::add(ParticleSystem& p) { addTo(particles_, p, p.slot_); }
-void RenderSystem::remove(ParticleSystem& p) { removeFrom(particles_, p, p.slot_, &ParticleSystem::slot_); }
+void RenderSystem::add(Camera& c) {
+    addTo(cameras_, c, c.slot_);
+}
+void RenderSystem::remove(Camera& c) {
+    removeFrom(cameras_, c, c.slot_, &Camera::slot_);
+}
+void RenderSystem::add(MeshRenderer& r) {
+    addTo(renderers_, r, r.slot_);
+}
+void RenderSystem::remove(MeshRenderer& r) {
+    removeFrom(renderers_, r, r.slot_, &MeshRenderer::slot_);
+}
+void RenderSystem::add(Light& l) {
+    addTo(lights_, l, l.slot_);
+}
+void RenderSystem::remove(Light& l) {
+    removeFrom(lights_, l, l.slot_, &Light::slot_);
+}
+void RenderSystem::add(RenderSettings& s) {
+    addTo(settings_, s, s.slot_);
+}
+void RenderSystem::remove(RenderSettings& s) {
+    removeFrom(settings_, s, s.slot_, &RenderSettings::slot_);
+}
+void RenderSystem::add(ParticleSystem& p) {
+    addTo(particles_, p, p.slot_);
+}
+void RenderSystem::remove(ParticleSystem& p) {
+    removeFrom(particles_, p, p.slot_, &ParticleSystem::slot_);
+}
 
 void RenderSystem::drawPose(const Transform& t, Vector3& position, Quaternion& rotation) const {
     if (poses_) {
@@ -80,7 +100,9 @@ Matrix4 RenderSystem::drawMatrix(const Transform& t) const {
     return Matrix4::trs(p, r, t.lossyScale());
 }
 
-void RenderSystem::postLateUpdate() { collect(engine_.renderFrame()); }
+void RenderSystem::postLateUpdate() {
+    collect(engine_.renderFrame());
+}
 
 void RenderSystem::collect(RenderFrame& out) {
     out.cameras.clear();
@@ -94,7 +116,8 @@ void RenderSystem::collect(RenderFrame& out) {
         d.nearClip = c->nearClip;
         d.farClip = c->farClip;
         d.depth = c->depth;
-        d.clearColor = c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor;
+        d.clearColor =
+            c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor;
         d.skybox = c->clearFlags == CameraClearFlags::Skybox;
         d.background = c->backgroundColor;
         d.vx = c->rect.x;

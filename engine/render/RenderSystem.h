@@ -21,7 +21,7 @@ class Transform;
 struct RenderFrame;
 
 class RenderSystem : public EngineSystem {
-public:
+  public:
     explicit RenderSystem(Engine& engine) : engine_(engine) {}
     int order() const override { return 100; }
     void postLateUpdate() override;
@@ -53,7 +53,7 @@ public:
     void add(ParticleSystem& p);
     void remove(ParticleSystem& p);
 
-private:
+  private:
     Engine& engine_;
     const PoseProvider* poses_ = nullptr;
     std::vector<Camera*> cameras_;

@@ -144,7 +144,8 @@ TEST(ProceduralMeshTest, BadDescriptionsNameTheParameter) {
             Assets::mesh(nlohmann::json::parse(c.desc));
             ADD_FAILURE() << c.desc << " was accepted";
         } catch (const EngineError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.desc << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+                << c.desc << ": " << e.what();
         }
     }
 }

@@ -11,8 +11,8 @@ namespace {
 
 struct SoundCase {
     const char* desc;
-    float seconds;   // expected length
-    float tolerance; // loops round to whole cycles
+    float seconds;    // expected length
+    float tolerance;  // loops round to whole cycles
     bool loops;
 };
 
@@ -50,7 +50,8 @@ TEST_P(EverySound, HasItsLengthAndIsClean) {
     if (c.loops) {
         // Where a loop joins itself it jumps no more than between ordinary neighbouring samples.
         float maxStep = 0;
-        for (size_t i = 1; i < s->samples.size(); ++i) maxStep = std::max(maxStep, std::fabs(s->samples[i] - s->samples[i - 1]));
+        for (size_t i = 1; i < s->samples.size(); ++i)
+            maxStep = std::max(maxStep, std::fabs(s->samples[i] - s->samples[i - 1]));
         EXPECT_LE(std::fabs(s->samples.front() - s->samples.back()), maxStep + 1e-4f);
     } else {
         EXPECT_LT(std::fabs(s->samples.back()), 0.05f) << "ends without a click";

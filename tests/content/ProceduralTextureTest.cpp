@@ -60,12 +60,9 @@ TEST(ProceduralTextureTest, SolidIsItsColourAndWorldTexturesTile) {
 
 TEST(ProceduralTextureTest, RejectsBadParameters) {
     const char* bad[] = {
-        R"({"type": "solid", "color": "orange"})",
-        R"({"type": "stripes", "colors": []})",
-        R"({"type": "checker", "width": 0})",
-        R"({"type": "windows", "litFraction": 2})",
-        R"({"type": "paint", "pattern": "polka"})",
-        R"({"type": "palette", "preset": "spaceship"})",
+        R"({"type": "solid", "color": "orange"})",   R"({"type": "stripes", "colors": []})",
+        R"({"type": "checker", "width": 0})",        R"({"type": "windows", "litFraction": 2})",
+        R"({"type": "paint", "pattern": "polka"})",  R"({"type": "palette", "preset": "spaceship"})",
         R"({"type": "grass", "colour": "#00ff00"})",
     };
     for (const char* d : bad) EXPECT_THROW(Assets::texture(nlohmann::json::parse(d)), EngineError) << d;

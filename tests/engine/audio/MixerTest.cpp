@@ -23,7 +23,7 @@ AudioClipPtr flat(float value, int frames, int rate = 48000) {
 }
 
 class MixerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.step();
         mixer = app.engine().system<AudioSystem>();

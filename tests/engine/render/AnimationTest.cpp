@@ -11,14 +11,16 @@ namespace {
 
 // Receives animation events.
 class AnimEventProbe : public Component {
-public:
+  public:
     void liftup() { calls.push_back("liftup@" + std::to_string(time().frameCount)); }
     void SetLevel(int n) { calls.push_back("level " + std::to_string(n)); }
     void HideSelf() { gameObject().setActive(false); }
     std::vector<std::string> calls;
 };
 PV_COMPONENT(AnimEventProbe) {
-    t.op("liftup", &AnimEventProbe::liftup).op("SetLevel", &AnimEventProbe::SetLevel).op("HideSelf", &AnimEventProbe::HideSelf);
+    t.op("liftup", &AnimEventProbe::liftup)
+        .op("SetLevel", &AnimEventProbe::SetLevel)
+        .op("HideSelf", &AnimEventProbe::HideSelf);
 }
 
 AnimationClipPtr clip(const std::string& wrap, nlohmann::json events = nlohmann::json::array()) {
@@ -34,7 +36,7 @@ AnimationClipPtr clip(const std::string& wrap, nlohmann::json events = nlohmann:
 }
 
 class AnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.step();
         root = app.engine().createObject("Lift");
@@ -58,7 +60,8 @@ protected:
 };
 
 TEST_F(AnimationTest, PlaysKeyframesOnChildrenAndFiresEventsByName) {
-    Animation* a = animate(clip("Once", {{{"time", 1.0}, {"function", "liftup"}}, {{"time", 0.25}, {"function", "SetLevel"}, {"arg", 3}}}));
+    Animation* a = animate(clip("Once", {{{"time", 1.0}, {"function", "liftup"}},
+                                         {{"time", 0.25}, {"function", "SetLevel"}, {"arg", 3}}}));
     EXPECT_TRUE(a->isPlaying());
     EXPECT_TRUE(a->isPlaying("Lift"));
     EXPECT_FALSE(lamp->activeSelf()) << "the first key applies at once";
@@ -101,7 +104,8 @@ TEST_F(AnimationTest, StopsWhenHiddenOrDisabledAndRestartsWhenEnabled) {
 }
 
 TEST_F(AnimationTest, EventThatHidesItsObjectEndsThePass) {
-    animate(clip("Loop", {{{"time", 0.2}, {"function", "HideSelf"}}, {{"time", 0.3}, {"function", "liftup"}}}));
+    animate(
+        clip("Loop", {{{"time", 0.2}, {"function", "HideSelf"}}, {{"time", 0.3}, {"function", "liftup"}}}));
     app.step(60);
     EXPECT_FALSE(root->activeSelf());
     EXPECT_TRUE(probe->calls.empty());

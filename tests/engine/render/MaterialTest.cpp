@@ -12,7 +12,7 @@ using pv::test::HeadlessApp;
 namespace {
 
 class MaterialTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MaterialLibrary::clear();
         app.step();

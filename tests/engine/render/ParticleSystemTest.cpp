@@ -10,7 +10,7 @@ using pv::test::HeadlessApp;
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { app.step(); }
     ParticleSystem* make(int seed = 1, bool playOnAwake = true) {
         SceneObject* o = app.engine().createObject("Fire");
@@ -84,7 +84,8 @@ TEST_F(ParticleSystemTest, SameSeedSameParticlesOtherSeedOthers) {
     bool allSame = true, anyDifferent = false;
     for (int i = 0; i < a->particleCount(); ++i) {
         allSame = allSame && a->particles()[size_t(i)].position == b->particles()[size_t(i)].position;
-        anyDifferent = anyDifferent || a->particles()[size_t(i)].position != c->particles()[size_t(i)].position;
+        anyDifferent =
+            anyDifferent || a->particles()[size_t(i)].position != c->particles()[size_t(i)].position;
     }
     EXPECT_TRUE(allSame);
     EXPECT_TRUE(anyDifferent);

@@ -16,7 +16,7 @@ namespace {
 
 // Stands in for the physics system: one object drawn at a fixed pose.
 class FixedPose : public PoseProvider {
-public:
+  public:
     const SceneObject* body = nullptr;
     Vector3 position;
     Quaternion rotation;
@@ -29,7 +29,7 @@ public:
 };
 
 class RenderSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { app.step(); }
     MeshRenderer* renderer(const char* name, SceneObject* parent = nullptr) {
         SceneObject* o = app.engine().createObject(name, parent);
