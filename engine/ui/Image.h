@@ -16,8 +16,8 @@ PV_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2})
 
 class Image : public Graphic {
   public:
-    TexturePtr sprite;  // null: a solid rectangle
-    ImageType type = ImageType::Simple;
+    TexturePtr sprite;                   // null: a solid rectangle
+    ImageType type = ImageType::Simple;  // Sliced draws stretched, as Simple does
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;

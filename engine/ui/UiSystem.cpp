@@ -17,12 +17,12 @@ namespace {
     registerEngineSystem("UiSystem", [](Engine& e) { return std::make_unique<UiSystem>(e); });
 
 // Hierarchy order as a sortable key: scene (the active one first), root index, sibling indices.
-std::vector<int> hierarchyKey(const SceneObject& o, const Engine& e) {
+std::vector<int> hierarchyKey(const SceneObject& o, Engine& e) {
     std::vector<int> key;
     const Transform* t = &o.transform();
     for (; t->parent(); t = t->parent()) key.push_back(t->siblingIndex());
     key.push_back(t->owner()->rootIndex());
-    key.push_back(t->owner()->scene() == const_cast<Engine&>(e).activeScene() ? 0 : 1);
+    key.push_back(t->owner()->scene() == e.activeScene() ? 0 : 1);
     std::reverse(key.begin(), key.end());
     return key;
 }
@@ -168,7 +168,12 @@ namespace {
 template <class F>
 void send(Engine& e, SceneObject* target, const char* what, F&& fn) {
     if (!target || !target->activeInHierarchy()) return;
-    for (auto [c, h] : handlersOf(*target)) {
+    std::vector<std::pair<Ref<Component>, PointerHandler*>> list;
+    for (auto [c, h] : handlersOf(*target)) list.push_back({Ref<Component>(c), h});
+    for (auto& [ref, h] : list) {
+        // An earlier handler may have hidden or destroyed this one.
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
         PointerHandler* handler = h;
         guard(e.log(), c->typeName(), what, [&] { fn(*handler); });
     }
