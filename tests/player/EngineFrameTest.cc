@@ -89,7 +89,9 @@ TEST_F(EngineFrameTest, DrawsTheSceneCamerasMeshesAndCanvasAndKeepsUiAnchoredOnR
         for (int x = w / 4; x < 3 * w / 4; ++x)
             for (int yy = 0; yy < int(80 * s); ++yy)
                 if (p.at(x, yy).r > 0.9f && p.at(x, yy).b > 0.9f) ++lit;
-        if (fontWarning_.empty()) EXPECT_GT(lit, 20) << "the label's text at the top";
+        if (fontWarning_.empty()) {
+            EXPECT_GT(lit, 20) << "the label's text at the top";
+        }
     }
 }
 

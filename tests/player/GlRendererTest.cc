@@ -238,7 +238,9 @@ TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThe
     EXPECT_GT(medium.at(30, 60).r, 0.9f);  // lit ground elsewhere
     // A sun that casts no shadows leaves the ground lit at any level.
     f.sun.shadows = false;
-    if (sx > 0) EXPECT_GT(draw(f, 2).at(sx, 60).r, 0.9f);
+    if (sx > 0) {
+        EXPECT_GT(draw(f, 2).at(sx, 60).r, 0.9f);
+    }
 }
 
 TEST_F(GlRendererTest, OrthographicCameraShowsItsSizeWhateverTheDistance) {

@@ -122,11 +122,11 @@ protected:
         renderer_ = new GlRenderer;
         if (!renderer_->init(&error, &fontWarning_)) skipReason_ = new std::string(error);
     }
+    // The renderer goes; the window and context stay until the process ends, so the GL driver is
+    // never unloaded under a leak checker (which then could not name the driver's own allocations).
     static void TearDownTestSuite() {
         delete renderer_;
         renderer_ = nullptr;
-        delete context_;
-        context_ = nullptr;
     }
     void SetUp() override {
         if (skipReason_) GTEST_SKIP() << "no GL ES 3.0 offscreen: " << *skipReason_;
