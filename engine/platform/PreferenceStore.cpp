@@ -563,7 +563,7 @@ bool PreferenceStore::flush() {
     }
     if (!dirty_) return true;
     if (!writable()) {
-        if (!warnedReadOnly_) logError("not saving " + filePath() + ": this run does not own it");
+        if (!warnedReadOnly_) logError("not saving " + filePath() + " in this run (see the earlier message)");
         warnedReadOnly_ = true;
         return false;
     }

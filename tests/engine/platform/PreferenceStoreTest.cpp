@@ -545,7 +545,7 @@ TEST_F(StoreTest, SecondInstanceReadsButDoesNotWrite) {
     second.SetInt("Cash", 999);
     EXPECT_FALSE(second.flush());
     EXPECT_FALSE(second.flush());
-    EXPECT_EQ(secondLog.count("saves nothing") + secondLog.count("does not own"), 2u) << "said once each";
+    EXPECT_EQ(secondLog.count("saves nothing") + secondLog.count("not saving"), 2u) << "said once each";
 
     first.SetInt("Cash", 120);
     ASSERT_TRUE(first.flush());
