@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/AnimationClip.h"
 #include "engine/render/RenderSystem.h"
 
 namespace pv {
@@ -29,7 +30,12 @@ void MeshRenderer::onDestroy() {
 PV_COMPONENT(MeshRenderer) {
     t.field("mesh", &MeshRenderer::mesh)
         .field("sharedMaterial", &MeshRenderer::sharedMaterial)
-        .field("castShadows", &MeshRenderer::castShadows);
+        .field("castShadows", &MeshRenderer::castShadows)
+        // Materials (and the paint put on them) last for a run; a fresh run starts from the files.
+        .onReset([] {
+            MaterialLibrary::clear();
+            AnimationClipLibrary::clear();
+        });
 }
 
 }  // namespace pv

@@ -99,3 +99,15 @@ TEST(MaterialLibraryTest, UnnamedDescriptionsAreSharedByTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MaterialLibraryTest, AFreshRunStartsFromTheDescriptions) {
+    MaterialPtr painted = MaterialLibrary::define({{"name", "BusBody"}, {"color", "#ffffff"}});
+    painted->color = Color::red();
+    HeadlessApp next;  // a new run resets every static
+    EXPECT_EQ(MaterialLibrary::find("BusBody"), nullptr);
+    EXPECT_EQ(MaterialLibrary::get({{"name", "BusBody"}, {"color", "#ffffff"}})->color, Color::white());
+}
+
+}  // namespace
