@@ -30,6 +30,8 @@ public:
     // Something that decides the shape changed (size, radius, ...): the shape is rebuilt before the next step.
     virtual uint64_t shapeSignature() const = 0;
     uint32_t serial() const { return serial_; }
+    // The physics system's record, null while the collider is not in physics.
+    void* physicsState() const { return state_; }
 
 private:
     friend class PhysicsSystem;

@@ -18,6 +18,10 @@ namespace pv {
 
 class Collider;
 class RigidBody;
+namespace physics {
+struct BodyRec;
+struct ColliderRec;
+}  // namespace physics
 
 class PhysicsSystem : public EngineSystem, public PoseProvider {
 public:
@@ -63,6 +67,12 @@ public:
     struct Impl;
 
 private:
+    void rebuildBody(physics::BodyRec* b);
+    void rebuildFree(physics::ColliderRec* c);
+    void applyMass(physics::BodyRec* b);
+    void collectContacts();
+    void dispatchEvents();
+
     Engine& engine_;
     Vector3 gravity_{0, -9.81f, 0};
     std::unique_ptr<Impl> impl_;

@@ -43,11 +43,18 @@ public:
     // Kinematic bodies: move to a pose this step (same as setting the transform).
     void movePosition(Vector3 p);
     void moveRotation(Quaternion q);
+    // 1 / effective mass of the body at a world point along a direction (0 when not simulated):
+    // the impulse that stops a point's velocity v along dir is -v / impulseDenominator.
+    float impulseDenominator(Vector3 worldPoint, Vector3 direction) const;
+    // True once the body is in the physics world and moved by it (not kinematic).
+    bool simulated() const;
     void wakeUp();
     bool isSleeping() const;
 
     void onEnable() override;
     void onDisable() override;
+    // The physics system's record, null while the body is not in physics.
+    void* physicsState() const { return state_; }
 
 private:
     friend class PhysicsSystem;

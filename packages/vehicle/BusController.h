@@ -1,8 +1,11 @@
 #pragma once
 // A city bus of about 12 t and 12 m: rear-wheel drive, four braked wheels, front-axle steering that
 // narrows with speed, a low centre of mass. Inputs come from the driving controls through setInput;
-// holding the brake at a standstill reverses. Needs a RigidBody and a collider on its object; its
-// Wheel children are found at start (four default ones are made when it has none).
+// holding the brake at a standstill reverses.
+//
+// The object's origin is on the ground between the axles, +z forward. It needs a RigidBody and a
+// collider; at start it adds what is missing (a body and a 2.5 x 2.6 x 12 m box above the ground
+// clearance) and four default Wheel children when it has none of its own.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -18,26 +21,35 @@ class BusController : public Component {
 public:
     // Mass and drive
     float mass = 12000.0f;              // kg, written to the RigidBody at start
-    float maxSpeed = 70.0f;             // km/h forward
+    float maxSpeed = 70.0f;             // km/h forward; the drive fades out over the last 3 km/h
     float maxReverseSpeed = 15.0f;      // km/h
-    float motorForce = 26000.0f;        // N at the driven wheels at low speed
-    float brakeForce = 75000.0f;        // N, all wheels together at full brake
-    float handbrakeForce = 60000.0f;    // N on the handbraked wheels
-    float rollingResistance = 0.012f;   // share of the weight
-    float centerOfMassHeight = 0.55f;   // m above the wheel contact plane, for the body's centre of mass
+    float motorForce = 22000.0f;        // N at the driven wheels at low speed
+    float enginePower = 200000.0f;      // W: above the speed where power / speed < motorForce
+    float brakeForce = 60000.0f;        // N, all wheels together at full brake
+    float handbrakeForce = 40000.0f;    // N on the handbraked wheels
+    float engineBraking = 2500.0f;      // N slowing the bus when rolling with no throttle
+    float rollingResistance = 0.012f;   // share of the load on each wheel
+    float dragArea = 4.5f;              // m², drag coefficient times frontal area
+    float reverseDelay = 0.3f;          // s of brake at a standstill before it reverses
+    float centerOfMassHeight = 0.55f;   // m above the ground: low, so a full-lock turn cannot roll it
 
     // Steering: the wheel angle at full lock falls linearly from steerAngle at rest to
     // highSpeedSteerAngle at highSpeedSteerAngleAtSpeed (km/h) and stays there above it.
-    float steerAngle = 42.0f;                   // degrees at low speed
-    float highSpeedSteerAngle = 10.0f;          // degrees
+    float steerAngle = 31.0f;                   // degrees at low speed
+    float highSpeedSteerAngle = 12.0f;          // degrees
     float highSpeedSteerAngleAtSpeed = 50.0f;   // km/h
-    float steerSpeed = 60.0f;                   // degrees per second the wheels turn toward the input
+    float steerSpeed = 70.0f;                   // degrees per second the wheels turn toward the input
 
     // Suspension and tyres, per wheel
-    float springRate = 240000.0f;       // N/m
-    float damperRate = 26000.0f;        // N·s/m
-    float maxSuspensionForce = 150000.0f;  // N per wheel, a cap sized for the mass
-    float tyreGrip = 1.0f;              // friction coefficient
+    float springRate = 245000.0f;          // N/m
+    float damperRate = 27000.0f;           // N·s/m
+    float maxSuspensionForce = 160000.0f;  // N per wheel: a cap sized for the mass (about 5 g per corner)
+    float tyreGrip = 0.9f;                 // friction coefficient
+
+    // Geometry of the default wheels
+    float wheelBase = 5.9f;
+    float track = 2.1f;
+    float wheelRadius = 0.5f;
 
     // Inputs: throttle 0..1, brake 0..1, steer -1..1 (+ right), handbrake.
     void setInput(float throttle, float brake, float steer, bool handbrake);
@@ -46,7 +58,7 @@ public:
     float steerInput() const { return steer_; }
     bool handbrakeInput() const { return handbrake_; }
 
-    // True while the brake slows the bus (brake lights); false while the brake pedal reverses it.
+    // True while a pedal slows the bus (brake lights); false while the brake pedal drives it backwards.
     bool braking() const { return braking_; }
     bool reversing() const { return reversing_; }
     // Signed speed along the bus's forward axis, m/s and km/h.
@@ -54,6 +66,7 @@ public:
     float speedKmh() const { return forwardSpeed() * 3.6f; }
     // The wheel angle that full lock gives at the current speed, degrees.
     float currentMaxSteerAngle() const;
+    float steerAngleNow() const { return steerNow_; }
     const std::vector<Ref<Wheel>>& wheels() const { return wheels_; }
     RigidBody* body() const { return body_.get(); }
 
@@ -62,11 +75,16 @@ public:
     void lateUpdate() override;
 
 private:
-    void makeDefaultWheels();
+    void makeDefaultParts();
+    void updateModes(float v, float dt);
+    float driveForce(float v) const;
+    void setWheelAngles(float v, float dt);
     float throttle_ = 0, brake_ = 0, steer_ = 0;
     bool handbrake_ = false;
     bool braking_ = false, reversing_ = false;
-    float steerNow_ = 0;                // degrees of the steered wheels
+    float standstillBrake_ = 0;         // s the brake has been held at a standstill
+    float steerNow_ = 0;                // degrees at the front axle's centre
+    bool primed_ = false;               // the wheels have measured their springs once
     Ref<RigidBody> body_;
     std::vector<Ref<Wheel>> wheels_;
 };
