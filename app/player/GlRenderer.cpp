@@ -182,6 +182,24 @@ void main() {
 }
 )";
 
+// The scaled scene drawn up to the full target.
+const char* kUpscaleVs = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUpscaleFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv); }
+)";
+
 // A colour framebuffer with depth, optionally multisampled.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
@@ -244,7 +262,7 @@ struct Visible {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GlProgram mesh, depth, particle, ui, sky;
+    GlProgram mesh, depth, particle, ui, sky, upscale;
     MeshUniforms mu{};
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
@@ -336,7 +354,7 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
     Impl& r = *impl_;
     if (!r.mesh.build("mesh", kMeshVs, kMeshFs, error) || !r.depth.build("shadow", kDepthVs, kDepthFs, error) ||
         !r.particle.build("particle", kParticleVs, kParticleFs, error) || !r.ui.build("ui", kUiVs, kUiFs, error) ||
-        !r.sky.build("sky", kSkyVs, kSkyFs, error))
+        !r.sky.build("sky", kSkyVs, kSkyFs, error) || !r.upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
         return false;
     r.mu = {r.mesh.uniform("uViewProj"), r.mesh.uniform("uModel"),      r.mesh.uniform("uNormalMat"),
             r.mesh.uniform("uTexScale"), r.mesh.uniform("uShadowMat"),  r.mesh.uniform("uTex"),
@@ -360,6 +378,8 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
     r.uiAlphaOnly = r.ui.uniform("uAlphaOnly");
     glUseProgram(r.ui.id());
     glUniform1i(r.uiTex, 0);
+    glUseProgram(r.upscale.id());
+    glUniform1i(r.upscale.uniform("uTex"), 0);
     glUseProgram(0);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -408,8 +428,12 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     float scale = samples > 0 ? 1.0f : std::clamp(q.renderScale, 0.25f, 1.0f);
     int sw = std::max(1, int(std::lround(width * scale))), sh = std::max(1, int(std::lround(height * scale)));
     r.final.ensure(width, height, 0, true);
-    bool separateScene = samples > 0 || sw != width || sh != height;
-    if (separateScene) r.scene.ensure(sw, sh, samples, false);
+    // A frame without cameras (a splash, a loading screen) is UI on black at full resolution.
+    bool separateScene = !frame.cameras.empty() && (samples > 0 || sw != width || sh != height);
+    if (!separateScene) sw = width, sh = height;
+    // A scaled scene is a texture drawn up to size (a scaled framebuffer blit is a slow path in
+    // software drivers); a multisampled one is a renderbuffer resolved by a same-size blit.
+    if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
     const Target& target = separateScene ? r.scene : r.final;
 
     // Sun, fog and draw distance shared by every camera.
@@ -617,11 +641,17 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 
-    if (separateScene) {
+    if (separateScene && samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.scene.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.final.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (separateScene) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
+        glViewport(0, 0, width, height);
+        glUseProgram(r.upscale.id());
+        glBindTexture(GL_TEXTURE_2D, r.scene.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
     }
 
     // UI at full resolution: one draw per run of elements sharing a texture.
