@@ -278,6 +278,29 @@ TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {
     }
 }
 
+// The menu offers levels 1, 2 and 3: each must show a different picture of the same scene.
+TEST_F(GlRendererTest, TheMenusThreeQualityLevelsGiveDifferentPictures) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].position = {0, 3, -6};
+    f.cameras[0].rotation = Quaternion::euler(25, 0, 0);
+    DrawMesh ground;
+    ground.mesh = planeMesh(60);
+    DrawMesh box;
+    box.mesh = boxMesh(1.5f);
+    box.world = at({0, 0.75f, 0}, Vector3::one(), Quaternion::euler(0, 35, 0));
+    box.color = {0.9f, 0.3f, 0.2f, 1};
+    f.meshes = {ground, box};
+    Pixels p1 = draw(f, 1), p2 = draw(f, 2), p3 = draw(f, 3);
+    auto differing = [](const Pixels& a, const Pixels& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            if (std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 24 || std::abs(int(a.rgba[i + 1]) - int(b.rgba[i + 1])) > 24) ++n;
+        return n;
+    };
+    EXPECT_GT(differing(p1, p2), 100);  // shadows and full resolution
+    EXPECT_GT(differing(p2, p3), 100);  // smoother edges and softer shadows
+}
+
 // The picture looked at by eye: ground, a lit box with its shadow, a UI image, a radial fill, text.
 TEST_F(GlRendererTest, WritesTheDemoSceneAsPng) {
     RenderFrame f = emptyFrame(640, 360);
