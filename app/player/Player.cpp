@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -148,6 +149,9 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
                     mapper.releaseAll();
                     flushStore(engine);
                 }
+            } else if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_TERMINATING) {
+                mapper.releaseAll();  // a phone build gets these instead of focus events
+                flushStore(engine);
             } else if (e.type == SDL_CONTROLLERDEVICEADDED) {
                 controllers.add(e.cdevice.which);
             } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
