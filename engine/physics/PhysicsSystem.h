@@ -26,6 +26,8 @@ struct ColliderRec;
 class PhysicsSystem : public EngineSystem, public PoseProvider {
 public:
     static constexpr uint32_t AllLayers = 0xffffffffu;
+    // Every layer but 2, "Ignore Raycast".
+    static constexpr uint32_t DefaultRaycastLayers = ~(1u << 2);
 
     explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
@@ -33,9 +35,10 @@ public:
     Vector3 gravity() const { return gravity_; }
     void setGravity(Vector3 g);
 
-    // Closest non-trigger collider along the ray whose object's layer is in layerMask.
+    // Closest non-trigger collider along the ray whose object's layer is in layerMask. A ray that
+    // starts inside a collider does not hit that collider.
     bool raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
-                 uint32_t layerMask = AllLayers);
+                 uint32_t layerMask = DefaultRaycastLayers);
     // Same, also skipping every collider that belongs to `ignore` (a vehicle's own wheels' casts).
     bool raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask,
                  const RigidBody* ignore);

@@ -225,7 +225,7 @@ void BusController::physicsUpdate() {
         float reach = w->suspensionTravel + w->radius;
         RaycastHit hit;
         float previous = w->compression;
-        w->grounded = phys->raycast(mount, -up, reach, hit, PhysicsSystem::AllLayers, b);
+        w->grounded = phys->raycast(mount, -up, reach, hit, PhysicsSystem::DefaultRaycastLayers, b);
         if (!w->grounded) {
             w->compression = 0;
             w->load = 0;

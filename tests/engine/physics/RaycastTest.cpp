@@ -56,6 +56,12 @@ TEST(Raycast, SkipsTriggersAndHonoursLayers) {
     EXPECT_FALSE(r.phys->raycast({0, 0, 0}, {0, 0, 1}, 3, hit, ~(1u << 9))) << "out of reach";
     ASSERT_TRUE(r.phys->raycast({0, 0, 0}, {0, 0, 1}, 100, hit, ~(1u << 9), r.bus->getComponent<RigidBody>()));
     EXPECT_EQ(hit.gameObject(), r.wall) << "a vehicle's own casts pass through it";
+
+    r.ghostLayer->layer = 2;  // "Ignore Raycast": left out unless asked for
+    ASSERT_TRUE(r.phys->raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.gameObject(), r.bus);
+    ASSERT_TRUE(r.phys->raycast({0, 0, 0}, {0, 0, 1}, 100, hit, PhysicsSystem::AllLayers));
+    EXPECT_EQ(hit.gameObject(), r.ghostLayer);
 }
 
 TEST(Raycast, FollowsMovedAndHiddenObjects) {
