@@ -114,6 +114,7 @@ struct InterstitialCase {
     int network;     // InterstitialAdnetwork value
     const char* shows;
     bool pubraLeftLoaded;
+    friend void PrintTo(const InterstitialCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InterstitialChoice : public AdsFixture, public ::testing::WithParamInterface<InterstitialCase> {};
@@ -478,7 +479,9 @@ TEST_F(AdsFixture, FullScreenAdHoldsTheGameUntilItCloses) {
         AdNetworks::hostFrame(app.engine(), 1.0 / 60);
         ++hostFrames;
         // The card is drawn over the game's last picture.
-        if (AdNetworks::suspendsGame(app.engine())) ASSERT_FALSE(app.engine().renderFrame().ui.empty());
+        if (AdNetworks::suspendsGame(app.engine())) {
+            ASSERT_FALSE(app.engine().renderFrame().ui.empty());
+        }
     }
     EXPECT_NEAR(hostFrames, 120, 2) << "the interstitial ran its 2 s";
     EXPECT_EQ(app.engine().time().time, gameTime) << "no game time passed behind the ad";

@@ -71,9 +71,11 @@ TEST_F(KeysStore, FirstMenuLoadWritesOnlyTheTwoUnlockCounts) {
     Progression::writeFirstUnlockCounts(store());
     EXPECT_EQ(store().GetInt("LevelCompleted"), 1);
     EXPECT_EQ(store().GetInt("LevelCompletedparking"), 1);
-    for (const auto& e : Keys::all())
-        if (std::string(e.name) != "LevelCompleted" && std::string(e.name) != "LevelCompletedparking")
+    for (const auto& e : Keys::all()) {
+        if (std::string(e.name) != "LevelCompleted" && std::string(e.name) != "LevelCompletedparking") {
             EXPECT_FALSE(store().HasKey(e.name)) << e.name;
+        }
+    }
     // A later menu load keeps whatever the counts hold.
     store().SetInt("LevelCompleted", 7);
     store().SetInt("LevelCompletedparking", 23);
