@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "packages/waypoints/WaypointFollower.h"
 #include "tests/support/HeadlessApp.h"
@@ -34,6 +36,14 @@ class WaypointFollowerTest : public ::testing::Test {
     HeadlessApp app;
     SceneObject* mover = nullptr;
     WaypointFollower* follower = nullptr;
+};
+
+// Counts the trigger volumes its object enters and leaves.
+class TriggerCount : public Component {
+  public:
+    int enters = 0, exits = 0;
+    void onTriggerEnter(Collider&) override { ++enters; }
+    void onTriggerExit(Collider&) override { ++exits; }
 };
 
 void expectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
@@ -121,6 +131,21 @@ TEST_F(WaypointFollowerTest, ADestroyedPointIsSkipped) {
     Vector3 moved = pos() - before;
     Vector3 want = (Vector3{10, 0, 10} - before).normalized();
     EXPECT_NEAR(Vector3::dot(moved.normalized(), want), 1.0f, 1e-3f);
+}
+
+TEST_F(WaypointFollowerTest, AKinematicBodyOnTheMoverPassesThroughATriggerOnItsRoute) {
+    build(10, false);
+    mover->addComponent<RigidBody>()->kinematic = true;
+    mover->addComponent<BoxCollider>();
+    auto* count = mover->addComponent<TriggerCount>();
+    SceneObject* gate = app.scene().createObject("Gate");
+    gate->transform().setPosition({5, 0, 0});  // across the first leg
+    auto* box = gate->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {1, 4, 4};
+    app.run(1.5);
+    EXPECT_EQ(count->enters, 1);
+    EXPECT_EQ(count->exits, 1);
 }
 
 }  // namespace
