@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Input.h"
@@ -53,8 +54,10 @@ void SplashScreen::Skip() {
 
 void SplashScreen::applyAlpha() {
     float a = cardAlpha();
+    // A listed graphic fades with everything drawn under it (a logo's lettering, a label).
     for (auto& g : card)
-        if (g) g->setAlphaFactor(a);
+        if (g)
+            for (Graphic* each : g->gameObject().getComponentsInChildren<Graphic>(true)) each->setAlphaFactor(a);
 }
 
 }  // namespace pv

@@ -18,7 +18,7 @@ class SplashScreen : public Component {
     float fadeIn = 0.6f;    // seconds of fading in at the start
     float fadeOut = 0.6f;   // seconds of fading out before the load
     bool skipOnTap = true;
-    Array<Ref<Graphic>> card;  // what fades: the title card's images and texts
+    Array<Ref<Graphic>> card;  // what fades, each with the graphics under it
 
     float elapsed() const { return elapsed_; }
     // Opacity of the card now, 0..1.

@@ -23,7 +23,9 @@ class SplashScreenTest : public ::testing::Test {
             splash->duration = 2;
             splash->fadeIn = 0.5f;
             splash->fadeOut = 0.5f;
-            image = s.createObject("Card")->addComponent<Image>();
+            SceneObject* cardObj = s.createObject("Card");
+            image = cardObj->addComponent<Image>();
+            lettering = s.createObject("Lettering", cardObj)->addComponent<Image>();
             splash->card.push_back(Ref<Graphic>(image));
         });
     }
@@ -32,12 +34,14 @@ class SplashScreenTest : public ::testing::Test {
     HeadlessApp app;
     SplashScreen* splash = nullptr;
     Image* image = nullptr;
+    Image* lettering = nullptr;  // under the card, not listed itself
 };
 
 TEST_F(SplashScreenTest, FadesTheCardAndLoadsTheMainMenuAfterItsTime) {
     build();
     app.run(0.25);
     EXPECT_NEAR(image->alphaFactor(), 0.5f, 0.05f);  // half way through the fade-in
+    EXPECT_FLOAT_EQ(lettering->alphaFactor(), image->alphaFactor());
     app.run(1.0);
     EXPECT_FLOAT_EQ(image->alphaFactor(), 1.0f);
     app.run(0.5);  // 1.75 s: half way out
