@@ -1,0 +1,137 @@
+#include "game/freeride/FreeRideManager.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+#include "game/core/AdEntryPoints.h"
+#include "game/core/Keys.h"
+#include "game/core/Progression.h"
+#include "game/core/Scenes.h"
+#include "game/vehicle/breaklights.h"
+
+namespace pv {
+
+Ref<FreeRideManager> FreeRideManager::Instance;
+
+PV_COMPONENT(FreeRideManager) {
+    t.field("Cars", &FreeRideManager::Cars)
+        .field("positions", &FreeRideManager::positions)
+        .field("PausePanel", &FreeRideManager::PausePanel)
+        .field("FailPanel", &FreeRideManager::FailPanel)
+        .field("vico_Canvas", &FreeRideManager::vico_Canvas)
+        .field("source", &FreeRideManager::source)
+        .field("lights", &FreeRideManager::lights)
+        .field("lights_2", &FreeRideManager::lights_2)
+        .field("lights_3", &FreeRideManager::lights_3)
+        .field("Coins", &FreeRideManager::Coins)
+        .field("collectionSound", &FreeRideManager::collectionSound)
+        .field("audioS", &FreeRideManager::audioS)
+        .field("hornn", &FreeRideManager::hornn)
+        .field("NoInternet", &FreeRideManager::NoInternet)
+        .staticField("Instance", &FreeRideManager::Instance)
+        .op("ClickPause", &FreeRideManager::ClickPause)
+        .op("clickResume", &FreeRideManager::clickResume)
+        .op("Restart", &FreeRideManager::Restart)
+        .op("home", &FreeRideManager::home)
+        .op("horn", &FreeRideManager::horn)
+        .op("horn2", &FreeRideManager::horn2)
+        .op("openurl", &FreeRideManager::openurl)
+        .op("OffIntrnetPanel", &FreeRideManager::OffIntrnetPanel)
+        .op("collected", &FreeRideManager::collected);
+}
+
+void FreeRideManager::onLoad() { Instance = this; }
+
+void FreeRideManager::onStart() {
+    guarded("Start", [&] {
+        time().timeScale = 1;
+        source->volume = Keys::CurVol.get(*this);
+        AudioListener::volume = Keys::musicVol.get(*this);
+        SceneObject& bus = *Cars[Keys::Cars.get(*this)].require();
+        bus.setActive(true);
+        const Transform& start = positions->transform();
+        bus.transform().setPositionAndRotation(start.position(), start.rotation());
+    });
+}
+
+void FreeRideManager::ClickPause() {
+    guarded("ClickPause", [&] {
+        time().timeScale = 0;
+        vico_Canvas->setActive(false);
+        PausePanel->setActive(true);
+        AudioListener::volume = 0;
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
+}
+
+void FreeRideManager::clickResume() {
+    guarded("clickResume", [&] {
+        PausePanel->setActive(false);
+        vico_Canvas->setActive(true);
+        time().timeScale = 1;
+        AudioListener::volume = Keys::musicVol.get(*this);
+        // The brake pedal's release went to a hidden panel: put the lights out here.
+        if (SceneObject* l = breaklights::lightsOf(Keys::Cars.get(*this), lights, lights_2, lights_3))
+            l->setActive(false);
+    });
+}
+
+void FreeRideManager::Restart() {
+    guarded("Restart", [&] {
+        time().timeScale = 1;
+        vico_Canvas->setActive(false);
+        scenes().loadScene(scenes().activeSceneName());
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::VidraVideoOrPubraInterstitial);
+}
+
+void FreeRideManager::home() {
+    guarded("home", [&] {
+        time().timeScale = 1;
+        AudioListener::volume = Keys::musicVol.get(*this);
+        scenes().loadScene(Scenes::MainMenu);
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
+}
+
+void FreeRideManager::horn() {
+    guarded("horn", [&] { hornn->play(); });
+}
+
+void FreeRideManager::horn2() {
+    guarded("horn2", [&] { hornn->stop(); });
+}
+
+void FreeRideManager::collected() {
+    guarded("collected", [&] {
+        audioS->playOneShot(collectionSound);
+        c += CoinValue;
+        Coins->text = std::to_string(c);
+        Progression::addCoins(store(), CoinValue, &log());
+    });
+}
+
+void FreeRideManager::openurl(const std::string& urll) {
+    guarded("openurl", [&] {
+        if (application().online()) {
+            application().openURL(urll);
+        } else {
+            NoInternet->setActive(true);
+            callLater("OffIntrnetPanel", 1);
+        }
+    });
+}
+
+void FreeRideManager::OffIntrnetPanel() {
+    guarded("OffIntrnetPanel", [&] {
+        if (NoInternet->activeInHierarchy()) NoInternet->setActive(false);
+    });
+}
+
+}  // namespace pv

@@ -1,0 +1,43 @@
+#include "game/vehicle/Carcontrol.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/core/Keys.h"
+
+namespace pv {
+
+PV_COMPONENT(Carcontrol) {
+    t.field("steeringselect", &Carcontrol::steeringselect)
+        .field("arrowselect", &Carcontrol::arrowselect)
+        .op("buttontrue", &Carcontrol::buttontrue)
+        .op("arrowtrue", &Carcontrol::arrowtrue);
+}
+
+void Carcontrol::update() {
+    int choice = Keys::control.get(*this);
+    if (choice == 1) {
+        arrowselect->setActive(false);
+        steeringselect->setActive(true);
+    } else if (choice == 2) {
+        arrowselect->setActive(true);
+        steeringselect->setActive(false);
+    }
+}
+
+void Carcontrol::buttontrue() {
+    guarded("buttontrue", [&] {
+        steeringselect->setActive(true);
+        arrowselect->setActive(false);
+        Keys::control.set(store(), 1);
+    });
+}
+
+void Carcontrol::arrowtrue() {
+    guarded("arrowtrue", [&] {
+        steeringselect->setActive(false);
+        arrowselect->setActive(true);
+        Keys::control.set(store(), 2);
+    });
+}
+
+}  // namespace pv

@@ -1,0 +1,76 @@
+#include "game/vehicle/TrafficAI.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/vehicle/Tyre_Rotate.h"
+#include "packages/waypoints/WaypointFollower.h"
+
+namespace pv {
+
+PV_COMPONENT(TrafficAI) {
+    t.field("wm", &TrafficAI::wm)
+        .field("car", &TrafficAI::car)
+        .field("car1", &TrafficAI::car1)
+        .field("car2", &TrafficAI::car2)
+        .field("tyres", &TrafficAI::tyres);
+}
+
+bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
+    ++rays_;
+    PhysicsSystem* physics = engine().system<PhysicsSystem>();
+    if (!physics) return false;
+    const Transform& t = sensor->transform();
+    RaycastHit hit;
+    if (!physics->raycast(t.position(), t.forward(), RayLength, hit, PhysicsSystem::DefaultRaycastLayers)) return false;
+    SceneObject* hitObject = hit.gameObject();
+    static const std::string untagged = "Untagged";
+    tag = hitObject ? &hitObject->tag : &untagged;
+    return true;
+}
+
+void TrafficAI::update() {
+    rays_ = 0;
+    const std::string* tag = nullptr;
+    if (look(car, tag)) {
+        if (*tag == "Player" || *tag == "Traffic") brake();
+        else last_ = Decision::Hold;
+        return;
+    }
+    if (look(car1, tag)) {
+        if (*tag == "Car" || *tag == "Traffic") brake();
+        else last_ = Decision::Hold;
+        return;
+    }
+    if (look(car2, tag)) {
+        if (*tag == "Car" || *tag == "Traffic") brake();
+        else last_ = Decision::Hold;
+        return;
+    }
+    cruise();
+}
+
+void TrafficAI::brake() {
+    last_ = Decision::Brake;
+    WaypointFollower& follower = *wm;
+    if (follower.speed > 0) follower.speed = std::max(0.0f, follower.speed - BrakeStep);
+    spinTyres(false);
+}
+
+void TrafficAI::cruise() {
+    last_ = Decision::Cruise;
+    wm->speed = CruiseSpeed;
+    spinTyres(true);
+}
+
+void TrafficAI::spinTyres(bool on) {
+    for (size_t i = 0; i < tyres.size(); ++i)
+        if (auto* spinner = tyres[long(i)]->getComponent<Tyre_Rotate>()) spinner->setEnabled(on);
+}
+
+}  // namespace pv
