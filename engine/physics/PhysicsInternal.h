@@ -86,6 +86,10 @@ struct BodyRec {
     Vector3 prevPos, curPos;               // object poses of the last two steps (drawing)
     Quaternion prevRot, curRot;
     Vector3 preStepVelocity;
+    // Kinematic bodies: the pose last taken from the transform, when, and the velocity it gave.
+    btTransform samplePose;
+    double sampleTime = -1;
+    btVector3 sampleLinear{0, 0, 0}, sampleAngular{0, 0, 0};
     // Values last given to Bullet, to notice changes of the component's fields.
     float mass = -1;
     bool useGravity = true;

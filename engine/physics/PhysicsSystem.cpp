@@ -48,6 +48,13 @@ btTransform colliderPose(const Collider& c) {
     return btTransform(toBt(t.rotation()), toBt(p));
 }
 
+void resetKinematicSample(BodyRec& b, const btTransform& pose, double now) {
+    b.samplePose = pose;
+    b.sampleTime = now;
+    b.sampleLinear.setZero();
+    b.sampleAngular.setZero();
+}
+
 Vector3 scaledCom(const RigidBody& b) { return Vector3::scale(b.centerOfMass, b.transform().lossyScale()); }
 
 btTransform bodyPose(const RigidBody& b, Vector3 comLocal) {
@@ -220,7 +227,8 @@ struct PhysicsSystem::Impl {
     std::unordered_map<const SceneObject*, BodyRec*> interpolated;
     std::vector<btCollisionShape*> graveyard;  // shapes a compound may still name until the next rebuild
     uint32_t nextSerial = 1;
-    bool structureDirty = true;
+    bool structureDirty = true;   // colliders or bodies came or went: who belongs to whom may change
+    bool rebuildPending = false;  // some record is marked for a rebuild
     bool unloading = false;
 
     // Touching pairs, sorted by key; the lower serial first.
@@ -354,6 +362,7 @@ void PhysicsSystem::removeCollider(Collider& c) {
         takeOutOfCompound(b, *rec);
         b.triggers.erase(std::remove(b.triggers.begin(), b.triggers.end(), rec), b.triggers.end());
         b.needsRebuild = true;
+        m.rebuildPending = true;
         if (rec->shape) m.graveyard.push_back(rec->shape);
     } else {
         delete rec->shape;
@@ -445,6 +454,8 @@ void ensureShape(ColliderRec& r, bool forDynamic) {
 
 void PhysicsSystem::flush() {
     Impl& m = *impl_;
+    if (!m.structureDirty && !m.rebuildPending) return;
+    m.rebuildPending = false;
     if (m.structureDirty) {
         m.structureDirty = false;
         for (auto& b : m.bodies) {
@@ -529,6 +540,7 @@ void PhysicsSystem::rebuildBody(BodyRec* rec) {
     b.prevPos = b.curPos = t.position();
     b.prevRot = b.curRot = t.rotation();
     b.writtenVersion = t.version();
+    resetKinematicSample(b, pose, engine_.time().time);
     if (!b.kinematic && body.interpolation == RigidbodyInterpolation::Interpolate)
         m.interpolated[&body.gameObject()] = &b;
     else
@@ -608,7 +620,10 @@ void PhysicsSystem::rebuildFree(ColliderRec* rec) {
 void PhysicsSystem::kinematicChanged(RigidBody& body) {
     auto* rec = static_cast<BodyRec*>(body.state_);
     if (!rec || !rec->rb || rec->kinematic == body.kinematic) {
-        if (rec) rec->needsRebuild = rec->needsRebuild || !rec->rb;
+        if (rec && !rec->rb) {
+            rec->needsRebuild = true;
+            impl_->rebuildPending = true;
+        }
         return;
     }
     Impl& m = *impl_;
@@ -633,6 +648,7 @@ void PhysicsSystem::kinematicChanged(RigidBody& body) {
     m.world->addRigidBody(b.rb, group, maskFor(group));
     applyMass(&b);
     b.writtenVersion = body.transform().version();
+    resetKinematicSample(b, pose, engine_.time().time);
     b.prevPos = b.curPos = body.transform().position();
     b.prevRot = b.curRot = body.transform().rotation();
     if (!b.kinematic && body.interpolation == RigidbodyInterpolation::Interpolate)
@@ -652,14 +668,21 @@ void PhysicsSystem::step(float dt) {
     for (auto& c : m.colliders) {
         ColliderRec& r = *c;
         if (r.needsRebuild || !r.shape) continue;
-        if (r.signature != r.collider->shapeSignature() || !(r.scale == r.collider->transform().lossyScale())) {
+        // A scale change always moves the transform's version; the size fields are checked each step.
+        const Transform& t = r.collider->transform();
+        bool moved = t.version() != r.poseVersion || r.inCompound();
+        if (r.signature != r.collider->shapeSignature() || (moved && !(r.scale == t.lossyScale()))) {
             r.needsRebuild = true;
+            m.rebuildPending = true;
             if (r.inCompound()) r.body->needsRebuild = true;
         }
         if (r.trigger != r.collider->isTrigger) m.structureDirty = true;
     }
     for (auto& b : m.bodies)
-        if (b->rb && !(b->centerOfMass == b->body->centerOfMass)) b->needsRebuild = true;
+        if (b->rb && !(b->centerOfMass == b->body->centerOfMass)) {
+            b->needsRebuild = true;
+            m.rebuildPending = true;
+        }
     flush();
 
     // Before: bodies take what scripts did to them.
@@ -670,11 +693,7 @@ void PhysicsSystem::step(float dt) {
         if (b.kinematic != body.kinematic) kinematicChanged(body);
         const Transform& t = body.transform();
         if (b.kinematic) {
-            if (t.version() != b.writtenVersion) {
-                b.rb->setWorldTransform(bodyPose(body, b.comLocal));
-                b.writtenVersion = t.version();
-            }
-            b.preStepVelocity = toPv(b.rb->getLinearVelocity());
+            moveKinematic(&b, dt);
             continue;
         }
         int freeze = (body.freezePositionX ? 1 : 0) | (body.freezePositionY ? 2 : 0) | (body.freezePositionZ ? 4 : 0) |
@@ -735,6 +754,40 @@ void PhysicsSystem::step(float dt) {
     }
     collectContacts();
     dispatchEvents();
+}
+
+// A kinematic body goes where its transform is. Scripts move transforms once a frame, and a frame
+// holds zero, one or two steps, so its speed is measured over game time between the frames that
+// moved it (not over one step); Bullet is then given a previous pose that yields that speed.
+void PhysicsSystem::moveKinematic(BodyRec* rec, float dt) {
+    BodyRec& b = *rec;
+    const Transform& t = b.body->transform();
+    double now = engine_.time().time;
+    btTransform pose = b.rb->getWorldTransform();
+    if (t.version() != b.writtenVersion) {
+        pose = bodyPose(*b.body, b.comLocal);
+        double span = b.sampleTime >= 0 && now > b.sampleTime ? now - b.sampleTime : double(dt);
+        if (b.sampleTime < 0) {
+            b.sampleLinear.setZero();
+            b.sampleAngular.setZero();
+        } else {
+            btTransformUtil::calculateVelocity(b.samplePose, pose, btScalar(span), b.sampleLinear, b.sampleAngular);
+        }
+        b.samplePose = pose;
+        b.sampleTime = now;
+        b.rb->setWorldTransform(pose);
+        b.writtenVersion = t.version();
+    } else if (now > b.sampleTime) {
+        // A frame went by without a move: it stands still.
+        b.sampleLinear.setZero();
+        b.sampleAngular.setZero();
+        b.sampleTime = now;
+        b.samplePose = pose;
+    }
+    btTransform previous;
+    btTransformUtil::integrateTransform(pose, -b.sampleLinear, -b.sampleAngular, dt, previous);
+    b.rb->setInterpolationWorldTransform(previous);
+    b.preStepVelocity = toPv(b.sampleLinear);
 }
 
 void PhysicsSystem::collectContacts() {

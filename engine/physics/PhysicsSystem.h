@@ -73,6 +73,7 @@ private:
     void rebuildBody(physics::BodyRec* b);
     void rebuildFree(physics::ColliderRec* c);
     void applyMass(physics::BodyRec* b);
+    void moveKinematic(physics::BodyRec* b, float dt);
     void collectContacts();
     void dispatchEvents();
 
