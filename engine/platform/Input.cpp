@@ -27,7 +27,9 @@ void Input::beginFrame() {
     pointerQueue_.clear();
     for (const PointerEvent& e : pointerFrame_) {
         if (e.type == PointerEvent::Type::Up) pointersHeld_.erase(e.id);
-        else pointersHeld_[e.id] = e.position;
+        else if (e.type == PointerEvent::Type::Down) pointersHeld_[e.id] = e.position;
+        // A move only updates a pointer that is pressed: a hovering mouse holds nothing.
+        else if (auto it = pointersHeld_.find(e.id); it != pointersHeld_.end()) it->second = e.position;
     }
     scrollFrame_ = scroll_;
     scroll_ = 0;
