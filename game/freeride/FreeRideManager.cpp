@@ -46,7 +46,9 @@ PV_COMPONENT(FreeRideManager) {
         .op("collected", &FreeRideManager::collected);
 }
 
-void FreeRideManager::onLoad() { Instance = this; }
+void FreeRideManager::onLoad() {
+    Instance = this;
+}
 
 void FreeRideManager::onStart() {
     guarded("Start", [&] {

@@ -22,8 +22,8 @@ class FreeRideManager : public Component {
     Ref<SceneObject> positions;    // start point
     Ref<SceneObject> PausePanel;
     Ref<SceneObject> FailPanel;
-    Ref<SceneObject> vico_Canvas;  // the on-screen driving controls
-    Ref<AudioSource> source;       // music
+    Ref<SceneObject> vico_Canvas;                 // the on-screen driving controls
+    Ref<AudioSource> source;                      // music
     Ref<SceneObject> lights, lights_2, lights_3;  // brake lights of bus 0, bus 2 and bus 1
     Ref<Text> Coins;
     AudioClipPtr collectionSound;

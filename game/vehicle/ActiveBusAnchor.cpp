@@ -9,7 +9,9 @@
 
 namespace pv {
 
-PV_COMPONENT(ActiveBusAnchor) { t.optionalField("tuning", &ActiveBusAnchor::tuning); }
+PV_COMPONENT(ActiveBusAnchor) {
+    t.optionalField("tuning", &ActiveBusAnchor::tuning);
+}
 
 void ActiveBusAnchor::follow() {
     SceneObject* current = bus_.get();
@@ -18,7 +20,8 @@ void ActiveBusAnchor::follow() {
         current = engine().findWithTag("Player");
         bus_ = Ref<SceneObject>(current);
         if (current && tuning)
-            if (auto* controller = current->getComponent<BusController>()) tuning->vico = Ref<BusController>(controller);
+            if (auto* controller = current->getComponent<BusController>())
+                tuning->vico = Ref<BusController>(controller);
     }
     if (!current) return;
     const Transform& t = current->transform();
@@ -26,7 +29,11 @@ void ActiveBusAnchor::follow() {
 }
 
 // Once after the physics steps moved the bus, and again before the followers read it.
-void ActiveBusAnchor::update() { follow(); }
-void ActiveBusAnchor::lateUpdate() { follow(); }
+void ActiveBusAnchor::update() {
+    follow();
+}
+void ActiveBusAnchor::lateUpdate() {
+    follow();
+}
 
 }  // namespace pv

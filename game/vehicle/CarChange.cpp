@@ -29,7 +29,9 @@ std::string CarChange::generalNumber(float v) {
     return buf;
 }
 
-void CarChange::update() { sterrangle(); }
+void CarChange::update() {
+    sterrangle();
+}
 
 void CarChange::sterrangle() {
     guarded("sterrangle", [&] {

@@ -5,7 +5,9 @@
 
 namespace pv {
 
-PV_COMPONENT(MiniMap) { t.field("player", &MiniMap::player); }
+PV_COMPONENT(MiniMap) {
+    t.field("player", &MiniMap::player);
+}
 
 void MiniMap::lateUpdate() {
     Transform& self = transform();

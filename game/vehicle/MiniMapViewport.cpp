@@ -11,7 +11,9 @@
 
 namespace pv {
 
-PV_COMPONENT(MiniMapViewport) { t.field("cam", &MiniMapViewport::cam).field("map", &MiniMapViewport::map); }
+PV_COMPONENT(MiniMapViewport) {
+    t.field("cam", &MiniMapViewport::cam).field("map", &MiniMapViewport::map);
+}
 
 void MiniMapViewport::lateUpdate() {
     auto* rect = gameObject().getComponent<RectTransform>();

@@ -5,7 +5,9 @@
 
 namespace pv {
 
-PV_COMPONENT(StartPOsition) { t.field("player", &StartPOsition::player); }
+PV_COMPONENT(StartPOsition) {
+    t.field("player", &StartPOsition::player);
+}
 
 void StartPOsition::onStart() {
     const Transform& self = transform();

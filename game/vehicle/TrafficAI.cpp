@@ -27,7 +27,8 @@ bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
     if (!physics) return false;
     const Transform& t = sensor->transform();
     RaycastHit hit;
-    if (!physics->raycast(t.position(), t.forward(), RayLength, hit, PhysicsSystem::DefaultRaycastLayers)) return false;
+    if (!physics->raycast(t.position(), t.forward(), RayLength, hit, PhysicsSystem::DefaultRaycastLayers))
+        return false;
     SceneObject* hitObject = hit.gameObject();
     static const std::string untagged = "Untagged";
     tag = hitObject ? &hitObject->tag : &untagged;
@@ -38,18 +39,24 @@ void TrafficAI::update() {
     rays_ = 0;
     const std::string* tag = nullptr;
     if (look(car, tag)) {
-        if (*tag == "Player" || *tag == "Traffic") brake();
-        else last_ = Decision::Hold;
+        if (*tag == "Player" || *tag == "Traffic")
+            brake();
+        else
+            last_ = Decision::Hold;
         return;
     }
     if (look(car1, tag)) {
-        if (*tag == "Car" || *tag == "Traffic") brake();
-        else last_ = Decision::Hold;
+        if (*tag == "Car" || *tag == "Traffic")
+            brake();
+        else
+            last_ = Decision::Hold;
         return;
     }
     if (look(car2, tag)) {
-        if (*tag == "Car" || *tag == "Traffic") brake();
-        else last_ = Decision::Hold;
+        if (*tag == "Car" || *tag == "Traffic")
+            brake();
+        else
+            last_ = Decision::Hold;
         return;
     }
     cruise();

@@ -7,6 +7,8 @@ namespace pv {
 
 PV_COMPONENT(Tyre_Rotate) {}
 
-void Tyre_Rotate::update() { transform().rotate(Vector3::right(), DegreesPerFrame); }
+void Tyre_Rotate::update() {
+    transform().rotate(Vector3::right(), DegreesPerFrame);
+}
 
 }  // namespace pv

@@ -17,10 +17,14 @@ PV_COMPONENT(breaklights) {
 SceneObject* breaklights::lightsOf(int cars, const Ref<SceneObject>& bus0, const Ref<SceneObject>& bus2,
                                    const Ref<SceneObject>& bus1) {
     switch (cars) {
-        case 0: return bus0.require();
-        case 2: return bus2.require();
-        case 1: return bus1.require();
-        default: return nullptr;
+        case 0:
+            return bus0.require();
+        case 2:
+            return bus2.require();
+        case 1:
+            return bus1.require();
+        default:
+            return nullptr;
     }
 }
 

@@ -1,0 +1,206 @@
+// The generated city and the free-ride scene from the real content folder: the generator's output
+// is what is committed, the scene holds what a ride needs, traffic keeps moving, and a scripted
+// drive from the start point into the river ends the ride (in process and through the binary).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Text.h"
+#include "game/core/Scenes.h"
+#include "game/freeride/FreeRideManager.h"
+#include "game/vehicle/TrafficAI.h"
+#include "packages/vehicle/BusController.h"
+#include "packages/waypoints/WaypointFollower.h"
+#include "tests/support/HeadlessApp.h"
+
+namespace pv {
+namespace {
+
+using test::HeadlessApp;
+namespace fs = std::filesystem;
+
+const std::string kSource = PARVOLO_SOURCE_DIR;
+const std::string kContent = kSource + "/content";
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a command of the test's own making; returns its exit status and output.
+int run(const std::string& cmd, std::string& output) {
+    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(CityGenerator, RegeneratingGivesTheSameFiles) {
+    test::TempDir dir;
+    std::string out;
+    ASSERT_EQ(
+        run("python3 " + quoted(kSource + "/scripts/gen_city.py") + " --out " + quoted(dir.path()), out), 0)
+        << out;
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/content")) {
+        if (!entry.is_regular_file()) continue;
+        fs::path rel = fs::relative(entry.path(), dir.path());
+        fs::path committed = fs::path(kSource) / rel;
+        ASSERT_TRUE(fs::exists(committed)) << rel << " is generated but not committed";
+        EXPECT_TRUE(slurp(entry.path()) == slurp(committed))
+            << rel << " differs from what scripts/gen_city.py makes: run it and commit its output";
+        ++compared;
+    }
+    EXPECT_GE(compared, 7);
+}
+
+class FreeRideScene : public ::testing::Test {
+  protected:
+    void load(int cars = 0) {
+        installContent(app.engine(), kContent);
+        app.engine().store().SetInt("Cars", cars);
+        app.engine().store().SetFloat("musicVol", 1);
+        app.engine().scenes().loadScene(Scenes::FreeRide);
+        app.step();
+        ASSERT_EQ(app.engine().scenes().activeSceneName(), Scenes::FreeRide);
+        manager = FreeRideManager::Instance.get();
+        ASSERT_NE(manager, nullptr);
+    }
+    std::vector<SceneObject*> tagged(const std::string& tag) { return app.engine().findAllWithTag(tag); }
+
+    HeadlessApp app;
+    FreeRideManager* manager = nullptr;
+};
+
+TEST_F(FreeRideScene, HoldsCoinsTrafficPeopleWaterAndTheLandmarks) {
+    load();
+    auto coins = tagged("star");
+    EXPECT_GE(coins.size(), 30u);
+    for (SceneObject* c : coins) {
+        auto* col = c->getComponent<Collider>();
+        ASSERT_NE(col, nullptr) << c->path();
+        EXPECT_TRUE(col->isTrigger) << c->path();
+    }
+    auto cars = tagged("Vehicle");
+    EXPECT_GE(cars.size(), 20u);
+    for (SceneObject* car : cars) {
+        auto* ai = car->getComponent<TrafficAI>();
+        ASSERT_NE(ai, nullptr) << car->path();
+        EXPECT_TRUE(ai->wm->loop) << car->path();
+        EXPECT_EQ(ai->tyres.size(), 4u);
+        EXPECT_EQ(car->transform().find("Body")->gameObject().tag, "Traffic");
+    }
+    EXPECT_GE(tagged("Man").size(), 20u);
+    EXPECT_EQ(tagged("Player").size(), 1u) << "only the chosen bus";
+    ASSERT_GE(tagged("Water").size(), 2u);
+    for (const char* path : {"City/Landmarks/Depot/Yard", "City/Landmarks/PetrolStation/Pump",
+                             "City/Landmarks/FireStation/Apron", "City/Landmarks/Prison/Gate",
+                             "City/Landmarks/Hospital/Bay", "City/Landmarks/BusStops/Stop1/Bay",
+                             "City/Landmarks/BusStops/Stop8/Bay", "City/River/WaterFail", "City/River/Water"})
+        EXPECT_NE(app.engine().findPath(path), nullptr) << path;
+    EXPECT_TRUE(app.engine().findPath("City/River/WaterFail")->getComponent<Collider>()->isTrigger);
+    EXPECT_FALSE(app.engine().findPath("City/River/Water")->getComponent<Collider>()->isTrigger);
+}
+
+TEST_F(FreeRideScene, EachBusStartsOnTheStartPoint) {
+    for (int cars : {0, 1, 2}) {
+        SCOPED_TRACE(cars);
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        load(cars);
+        SceneObject* bus = manager->Cars[cars].get();
+        EXPECT_TRUE(bus->activeInHierarchy());
+        EXPECT_EQ(app.engine().findWithTag("Player"), bus);
+        Vector3 start = app.engine().findPath("StartPoint")->transform().position();
+        EXPECT_LT(Vector3::distance(bus->transform().position(), start), 0.5f);
+        app.run(2);
+        EXPECT_LT(Vector3::distance(bus->transform().position(), start), 0.5f) << "it rests on the road";
+        EXPECT_FALSE(manager->FailPanel->activeSelf());
+    }
+}
+
+TEST_F(FreeRideScene, TrafficKeepsMovingForThreeMinutes) {
+    load();
+    auto cars = tagged("Vehicle");
+    std::map<WaypointFollower*, int> reachedBefore;
+    for (SceneObject* car : cars) reachedBefore[car->getComponent<WaypointFollower>()] = 0;
+    // Waypoints reached per car per minute; a car in a jam that never clears would stop counting.
+    for (int minute = 0; minute < 3; ++minute) {
+        app.run(60);
+        for (auto& [follower, before] : reachedBefore) {
+            int now = follower->reachedCount();
+            EXPECT_GT(now, before) << follower->gameObject().path() << " stood still through minute "
+                                   << minute + 1;
+            before = now;
+        }
+    }
+}
+
+TEST_F(FreeRideScene, DrivingStraightOnFromTheStartEndsInTheRiver) {
+    load();
+    SceneObject* bus = manager->Cars[0].get();
+    app.run(0.5);
+    app.engine().input().keyDown("up");
+    bool failed = false;
+    for (int i = 0; i < 60 * 25 && !failed; ++i) {
+        app.step();
+        failed = manager->FailPanel->activeSelf();
+    }
+    app.engine().input().keyUp("up");
+    ASSERT_TRUE(failed) << "the bus stopped at " << bus->transform().position().z;
+    EXPECT_FALSE(manager->vico_Canvas->activeSelf());
+    EXPECT_TRUE(bus->getComponent<RigidBody>()->isKinematic());
+    EXPECT_LT(bus->transform().position().z, -232) << "past the quay edge";
+}
+
+TEST(FreeRideScript, FromTheStartIntoTheRiverThroughTheBinary) {
+    test::TempDir dir;
+    const std::string script = dir.path() + "/river.script";
+    std::ofstream(script) << "# Drive straight on from the start point, off the slipway and into the river.\n"
+                             "expect scene SampleScene 3\n"
+                             "expect active Bus0\n"
+                             "expect inactive Panels/Fail\n"
+                             "expect text HUD/CoinBox/Count 0\n"
+                             "seconds 1\n"
+                             "key up down\n"
+                             "seconds 18\n"
+                             "expect active @FreeRideManager.FailPanel\n"
+                             "expect inactive @FreeRideManager.vico_Canvas\n"
+                             "key up up\n"
+                             "tap Panels/Fail/Card/Home\n"
+                             "frames 2\n"
+                             "expect log 'MainMenu'\n";
+    std::string out;
+    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --scene " +
+                         quoted("SampleScene 3") + " --data-dir " + quoted(dir.path() + "/data") +
+                         " --script " + quoted(script),
+                     out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace pv
