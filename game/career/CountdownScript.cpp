@@ -1,0 +1,54 @@
+#include "game/career/CountdownScript.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Image.h"
+#include "game/career/CareerRules.h"
+#include "game/career/GameManager.h"
+
+namespace pv {
+
+bool CountdownScript::canCount = false;
+
+PV_COMPONENT(CountdownScript) {
+    t.field("Timeer", &CountdownScript::Timeer)
+        .field("timer", &CountdownScript::timer)
+        .staticField("canCount", &CountdownScript::canCount, false)
+        .field("img", &CountdownScript::img)
+        .field("aud", &CountdownScript::aud);
+}
+
+void CountdownScript::onStart() {
+    guarded("Start", [&] {
+        Timeer->setActive(true);
+        canCount = false;
+    });
+}
+
+void CountdownScript::update() {
+    guarded("Update", [&] {
+        if (!canCount) return;
+        // A paused game draws frames too; they must not eat the player's time.
+        if (time().timeScale == 0) return;
+        Image& fill = *img;
+        fill.setFillAmount(fill.fillAmount() + kStepPerFrame / timer);
+        if (fill.fillAmount() > kWarningFill) {
+            log().debug("workingasfad");
+            aud->setEnabled(true);
+        } else {
+            aud->setEnabled(false);
+        }
+        if (fill.fillAmount() == 1 && !GameManager::completecheck) {
+            aud->setEnabled(false);
+            GameManager& gm = career::manager();
+            gm.vico_Canvas->setActive(false);
+            gm.FailPanel->setActive(true);
+            career::setPlayerKinematic(engine(), true);
+            career::setMasterVolume(0);
+        }
+    });
+}
+
+}  // namespace pv

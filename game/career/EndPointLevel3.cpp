@@ -1,0 +1,22 @@
+#include "game/career/EndPointLevel3.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "game/career/CareerRules.h"
+#include "game/career/GameManager.h"
+
+namespace pv {
+
+PV_COMPONENT(EndPointLevel3) {}
+
+void EndPointLevel3::onTriggerEnter(Collider& other) {
+    if (other.gameObject().tag != "Player") return;
+    guarded("OnTriggerEnter", [&] {
+        career::manager().LevelComplete();
+        career::setMasterVolume(0);
+        career::setKinematic(other, true);
+    });
+}
+
+}  // namespace pv

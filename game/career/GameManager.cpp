@@ -1,0 +1,204 @@
+#include "game/career/GameManager.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Text.h"
+#include "game/career/CountdownScript.h"
+#include "game/career/checkpoints.h"
+#include "game/core/AdEntryPoints.h"
+#include "game/core/Keys.h"
+#include "game/core/Progression.h"
+#include "game/core/Scenes.h"
+#include "game/vehicle/breaklights.h"
+
+namespace pv {
+
+Ref<GameManager> GameManager::Instance;
+bool GameManager::completecheck = false;
+
+PV_COMPONENT(GameManager) {
+    t.field("Levels", &GameManager::Levels)
+        .field("FailPanel", &GameManager::FailPanel)
+        .field("CompletePanel", &GameManager::CompletePanel)
+        .field("FadeinScreen", &GameManager::FadeinScreen)
+        .field("Instruction_Panel", &GameManager::Instruction_Panel)
+        .field("hud_Canvas", &GameManager::hud_Canvas)
+        .field("vico_Canvas", &GameManager::vico_Canvas)
+        .field("pause_Panel", &GameManager::pause_Panel)
+        .field("LevelText", &GameManager::LevelText)
+        .field("start_Intructions", &GameManager::start_Intructions)
+        .field("Cars", &GameManager::Cars)
+        .field("Fadeinclip", &GameManager::Fadeinclip)
+        .staticField("Instance", &GameManager::Instance)
+        .staticField("completecheck", &GameManager::completecheck, false)
+        .field("source", &GameManager::source)
+        .field("positions", &GameManager::positions)
+        .field("abcc", &GameManager::abcc)
+        .field("btnnext", &GameManager::btnnext)
+        .field("lights", &GameManager::lights)
+        .field("lights_2", &GameManager::lights_2)
+        .field("lights_3", &GameManager::lights_3)
+        .field("hornn", &GameManager::hornn)
+        .field("NoInternet", &GameManager::NoInternet)
+        .op("Fadein", &GameManager::Fadein)
+        .op("Fadeinwait", &GameManager::Fadeinwait)
+        .op("Instruction_Next", &GameManager::Instruction_Next)
+        .op("LevelComplete", &GameManager::LevelComplete)
+        .op("orignalNext", &GameManager::orignalNext)
+        .op("Restart", &GameManager::Restart)
+        .op("home", &GameManager::home)
+        .op("onPause", &GameManager::onPause)
+        .op("onResume", &GameManager::onResume)
+        .op("horn", &GameManager::horn)
+        .op("horn2", &GameManager::horn2)
+        .op("openurl", &GameManager::openurl)
+        .op("OffIntrnetPanel", &GameManager::OffIntrnetPanel);
+}
+
+void GameManager::onStart() {
+    guarded("Start", [&] {
+        source->volume = Keys::CurVol.get(*this);
+        abcc = Keys::musicVol.get(*this);
+        AudioListener::volume = abcc;
+        time().timeScale = 1;
+        Instance = this;
+        int level = Keys::Level.get(*this);
+        LevelText->text = std::to_string(level);
+        Levels[level - 1]->setActive(true);
+        SceneObject& bus = *Cars[Keys::Cars.get(*this)];
+        bus.setActive(true);
+        Transform& start = positions[level - 1]->transform();
+        bus.transform().setPosition(start.position());
+        bus.transform().setRotation(start.rotation());
+        Fadein();
+        Instruction_Panel->setActive(true);
+        for (auto& page : start_Intructions) page->setActive(false);
+        start_Intructions[level - 1]->setActive(true);
+        hud_Canvas->setActive(false);
+        vico_Canvas->setActive(false);
+        application().targetFrameRate = 60;
+        completecheck = false;
+    });
+}
+
+void GameManager::Fadein() {
+    guarded("Fadein", [&] {
+        FadeinScreen->setActive(true);
+        if (!Fadeinclip) throw MissingReference("Fadeinclip not set");
+        callLater("Fadeinwait", Fadeinclip->length);
+    });
+}
+
+void GameManager::Fadeinwait() {
+    guarded("Fadeinwait", [&] { FadeinScreen->setActive(false); });
+}
+
+void GameManager::Instruction_Next() {
+    guarded("Instruction_Next", [&] {
+        Instruction_Panel->setActive(false);
+        hud_Canvas->setActive(true);
+        vico_Canvas->setActive(true);
+        CountdownScript::canCount = true;
+    });
+}
+
+void GameManager::LevelComplete() {
+    guarded("LevelComplete", [&] {
+        AudioListener::volume = 0;
+        if (Keys::Level.get(*this) == Keys::kCareerLevels) btnnext->setActive(false);
+        // Unlocks by "Level" and "LevelCompleted", then pays.
+        Progression::careerLevelCompleted(store(), &log());
+        CountdownScript::canCount = false;
+        hud_Canvas->setActive(false);
+        vico_Canvas->setActive(false);
+        completecheck = true;
+        CompletePanel->setActive(true);
+    });
+}
+
+void GameManager::orignalNext() {
+    guarded("orignalNext", [&] {
+        CompletePanel->setActive(false);
+        Keys::Level.set(store(), Keys::Level.get(*this) + 1);
+        scenes().loadScene(scenes().activeSceneIndex());
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
+}
+
+void GameManager::home() {
+    guarded("home", [&] {
+        time().timeScale = 1;
+        scenes().loadScene(Scenes::MainMenu);
+        AudioListener::volume = abcc;
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::VidraVideoOrPubraInterstitial);
+}
+
+void GameManager::Restart() {
+    guarded("Restart", [&] {
+        time().timeScale = 1;
+        hud_Canvas->setActive(false);
+        vico_Canvas->setActive(false);
+        AudioListener::volume = abcc;
+        // Level 10 is the gate level: a restart starts its count again.
+        if (Keys::Level.get(*this) == Keys::kCareerLevels) checkpoints::no = 6;
+        scenes().loadScene(scenes().activeSceneName());
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::VidraVideoOrPubraInterstitial);
+}
+
+void GameManager::onPause() {
+    guarded("onPause", [&] {
+        time().timeScale = 0;
+        hud_Canvas->setActive(false);
+        vico_Canvas->setActive(false);
+        pause_Panel->setActive(true);
+        AudioListener::volume = 0;
+    });
+    requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
+}
+
+void GameManager::onResume() {
+    guarded("onResume", [&] {
+        pause_Panel->setActive(false);
+        hud_Canvas->setActive(true);
+        vico_Canvas->setActive(true);
+        time().timeScale = 1;
+        AudioListener::volume = abcc;
+        if (SceneObject* l = breaklights::lightsOf(Keys::Cars.get(*this), lights, lights_2, lights_3))
+            l->setActive(false);
+    });
+}
+
+void GameManager::horn() {
+    guarded("horn", [&] { hornn->play(); });
+}
+
+void GameManager::horn2() {
+    guarded("horn2", [&] { hornn->stop(); });
+}
+
+void GameManager::openurl(const std::string& urll) {
+    guarded("openurl", [&] {
+        if (application().online()) {
+            application().openURL(urll);
+        } else {
+            NoInternet->setActive(true);
+            callLater("OffIntrnetPanel", 1);
+        }
+    });
+}
+
+void GameManager::OffIntrnetPanel() {
+    guarded("OffIntrnetPanel", [&] {
+        if (NoInternet->activeInHierarchy()) NoInternet->setActive(false);
+    });
+}
+
+}  // namespace pv

@@ -1,0 +1,25 @@
+#include "game/career/WaterFail.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "game/career/CareerRules.h"
+#include "game/career/GameManager.h"
+
+namespace pv {
+
+PV_COMPONENT(WaterFail) {}
+
+void WaterFail::onTriggerEnter(Collider& other) {
+    if (other.gameObject().tag != "Player") return;
+    guarded("OnTriggerEnter", [&] {
+        GameManager& gm = career::manager();
+        gm.hud_Canvas->setActive(false);
+        gm.vico_Canvas->setActive(false);
+        gm.FailPanel->setActive(true);
+        career::setKinematic(other, true);
+        career::setMasterVolume(0);
+    });
+}
+
+}  // namespace pv

@@ -1,0 +1,47 @@
+#include "game/career/cutscene11.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/career/CareerRules.h"
+#include "game/career/GameManager.h"
+
+namespace pv {
+
+PV_COMPONENT(cutscene11) {
+    t.field("Cutscens", &cutscene11::Cutscens)
+        .field("Playercam", &cutscene11::Playercam)
+        .field("controle", &cutscene11::controle)
+        .field("anim", &cutscene11::anim)
+        .field("gm", &cutscene11::gm)
+        .field("abc", &cutscene11::abc)
+        .field("enemy", &cutscene11::enemy);
+}
+
+void cutscene11::onStart() {
+    guarded("Start", [&] {
+        gm->hud_Canvas->setActive(false);
+        gm->vico_Canvas->setActive(false);
+        career::clipLength(anim);
+        startSequence(Wait());
+        Playercam->setActive(false);
+        controle->setActive(false);
+    });
+}
+
+Sequence cutscene11::Wait() {
+    co_await waitSeconds(career::clipLength(anim));
+    guarded("Wait", [&] {
+        Cutscens->setActive(false);
+        for (auto& rival : enemy) career::setFollower(*rival, true);
+        career::setPlayerKinematic(engine(), false);
+        abc->setEnabled(true);
+        Playercam->setActive(true);
+        controle->setActive(true);
+        gm->hud_Canvas->setActive(true);
+        gm->vico_Canvas->setActive(true);
+    });
+}
+
+}  // namespace pv

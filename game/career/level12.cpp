@@ -1,0 +1,30 @@
+#include "game/career/level12.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/career/FireFighter.h"
+#include "game/career/GameManager.h"
+#include "game/career/Level9.h"
+
+namespace pv {
+
+PV_COMPONENT(level12) {
+    t.field("water", &level12::water)
+        .field("gm", &level12::gm)
+        .field("pipe", &level12::pipe)
+        .field("lv", &level12::lv)
+        .op("wait", &level12::wait);
+}
+
+void level12::onTriggerStay(Collider& other) {
+    if (other.gameObject().tag != "WaterPipe") return;
+    guarded("OnTriggerStay", [&] { callLater("wait", kEndDelay); });
+}
+
+void level12::wait() {
+    guarded("wait", [&] { endFireLevel(*gm, *pipe, *water, *lv); });
+}
+
+}  // namespace pv
