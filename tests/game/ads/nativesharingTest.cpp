@@ -1,0 +1,56 @@
+// The share button: subject and store page to the platform's share request; the desktop composer
+// gets them as separate arguments.
+#include <gtest/gtest.h>
+
+#include "engine/core/SceneObject.h"
+#include "game/ads/nativesharing.h"
+#include "packages/share/ShareBridge.h"
+#include "tests/support/HeadlessApp.h"
+
+namespace pv {
+namespace {
+
+class NativeSharingTest : public ::testing::Test {
+protected:
+    void TearDown() override { ShareBridge::setHandler(nullptr); }
+    nativesharing* load() {
+        nativesharing* share = nullptr;
+        app.loadBuilt("Menu", [&](Scene& s) { share = s.createObject("Share")->addComponent<nativesharing>(); });
+        return share;
+    }
+    test::HeadlessApp app;
+};
+
+TEST_F(NativeSharingTest, TheRequestCarriesTheTitleAndTheStorePage) {
+    nativesharing* share = load();
+    share->body = "https://parvolo.example.org/store/parvolo?ref=menu";
+    std::vector<ShareRequest> got;
+    ShareBridge::setHandler([&](const ShareRequest& r) {
+        got.push_back(r);
+        return true;
+    });
+    share->shareText();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].subject, "Parvolo");
+    EXPECT_EQ(got[0].text, "https://parvolo.example.org/store/parvolo?ref=menu");
+    EXPECT_EQ(got[0].mimeType, "text/plain");
+}
+
+TEST_F(NativeSharingTest, NoTakerForTheRequestShowsNothingAndTheMenuGoesOn) {
+    nativesharing* share = load();
+    ShareBridge::setHandler([](const ShareRequest&) -> bool { throw std::runtime_error("no app takes text"); });
+    EXPECT_NO_THROW(share->shareText());
+    ShareBridge::setHandler([](const ShareRequest&) { return false; });
+    EXPECT_NO_THROW(share->shareText());
+    app.step();
+}
+
+TEST(ShareByEmail, SubjectAndTextAreSeparateArgumentsAfterTheirOptions) {
+    ShareRequest r{"Parvolo; rm -rf ~", "--attach=/etc/passwd $(id)"};
+    EXPECT_EQ(emailArguments(r),
+              (std::vector<std::string>{"xdg-email", "--utf8", "--subject", "Parvolo; rm -rf ~", "--body",
+                                        "--attach=/etc/passwd $(id)"}));
+}
+
+}  // namespace
+}  // namespace pv
