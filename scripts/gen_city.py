@@ -1114,7 +1114,11 @@ def icon(name):
     return {"type": "icon", "name": name}
 
 
-ROUND = {"type": "roundrect"}
+def rounded(size, radius=18):
+    """A rounded-rectangle sprite drawn at the element's own size, so its corners stay round."""
+    w, h = int(size[0]), int(size[1])
+    return {"type": "roundrect", "width": max(w, 8), "height": max(h, 8), "radius": min(radius, min(w, h) // 2)}
+
 MANAGER = "GameManager"
 
 
@@ -1136,7 +1140,7 @@ def button(name, label, anchor, pos, size, op, color="#2f80ed", icon_name=None, 
         children.append(ui("Label", pos=(size[1] * 0.3 if icon_name else 0, 0), size=(size[0] - 20, size[1]),
                            components=[text(label, font, bold=True)]))
     return ui(name, anchor, pos, size, components=[
-        image(color, ROUND),
+        image(color, rounded(size)),
         {"component": "Button", "onClick": [call(op, arg, target, component)]}], children=children)
 
 
@@ -1148,7 +1152,7 @@ def panel(name, title, title_color, buttons, subtitle=None, size=(620, 430)):
                            components=[text(subtitle, 28, "#c8d2dc")]))
     children += buttons
     return ui(name, stretch=True, active=False, components=[image("#0a121ab0")], children=[
-        ui("Card", size=size, components=[image("#1c2733f2", ROUND)], children=children)])
+        ui("Card", size=size, components=[image("#1c2733f2", rounded(size, 28))], children=children)])
 
 
 def free_ride_scene(rng, city):
@@ -1213,7 +1217,7 @@ def free_ride_scene(rng, city):
     # The HUD: coins, pause, settings, horn and the mini-map's frame and markers.
     hud = {"name": "HUD", "layer": "UI", "components": [
         {"component": "RectTransform"}, {"component": "Canvas", "sortingOrder": 10}], "children": [
-        ui("CoinBox", (0, 1), (150, -52), (240, 76), components=[image("#101820c0", ROUND)], children=[
+        ui("CoinBox", (0, 1), (150, -52), (240, 76), components=[image("#101820c0", rounded((240, 76)))], children=[
             ui("Icon", pos=(-72, 0), size=(54, 54), components=[image("#ffc81e", icon("coin"), raycast=False)]),
             ui("Count", pos=(30, 0), size=(140, 60), components=[text("0", 40, "#ffffff", "MiddleLeft", True)])]),
         button("Pause", "", (1, 1), (-56, -52), (84, 84), "ClickPause", "#101820c0", "pause"),
@@ -1223,11 +1227,12 @@ def free_ride_scene(rng, city):
             image("#e0a020", {"type": "circle"}),
             {"component": "HoldButton", "onPress": [call("horn")], "onRelease": [call("horn2")]}],
             children=[ui("Icon", size=(64, 64), components=[image("#ffffff", icon("horn"), raycast=False)])]),
-        ui("MiniMap", (1, 1), (-150, -250), (256, 256), components=[
-            {"component": "MiniMapUI", "Target": "ActiveBus", "zoomLevel": 256 / (2 * 70.0)},
+        ui("MiniMap", (0, 1), (140, -236), (220, 220), components=[
+            {"component": "MiniMapUI", "Target": "ActiveBus", "zoomLevel": 220 / (2 * 75.0)},
             {"component": "MiniMapViewport", "cam": "MiniMapCamera", "map": "HUD/MiniMap"}], children=[
-            ui("Frame", stretch=True, components=[image("#ffffff", {"type": "ring", "thickness": 5},
-                                                        raycast=False)]),
+            ui("Frame", stretch=True, components=[image("#ffffff", {
+                "type": "roundrect", "color": "#00000000", "border": 5, "borderColor": "#ffffff", "radius": 14},
+                raycast=False)]),
             ui("Target", size=(26, 26), components=[
                 image("#ffd21e", {"type": "circle"}, raycast=False),
                 {"component": "MiniMapMarker", "map": "HUD/MiniMap", "heading": "ActiveBus", "targetTag": "star"}]),
@@ -1248,25 +1253,25 @@ def free_ride_scene(rng, city):
         button("Home", "Menu", (0.5, 0.5), (0, -160), (380, 84), "home", "#56606b", "home"),
     ])
     fail = panel("Fail", "Bus in the water!", "#ff6a5a", [
-        ui("Icon", pos=(0, 40), size=(90, 90), components=[image("#5ab4e0", icon("water"), raycast=False)]),
-        button("Restart", "Try again", (0.5, 0.5), (0, -60), (380, 84), "Restart", "#27ae60", "restart"),
-        button("Home", "Menu", (0.5, 0.5), (0, -160), (380, 84), "home", "#56606b", "home"),
+        ui("Icon", pos=(0, 22), size=(64, 64), components=[image("#5ab4e0", icon("water"), raycast=False)]),
+        button("Restart", "Try again", (0.5, 0.5), (0, -64), (380, 80), "Restart", "#27ae60", "restart"),
+        button("Home", "Menu", (0.5, 0.5), (0, -156), (380, 80), "home", "#56606b", "home"),
     ], subtitle="The ride is over.")
     settings_children = [
         ui("Title", pos=(0, 205), size=(600, 60), components=[text("Driving", 44, "#ffffff", bold=True)]),
         ui("ControlsLabel", pos=(0, 140), size=(600, 40), components=[text("Controls", 28, "#c8d2dc")]),
         ui("Wheel", pos=(-130, 70), size=(220, 84), components=[
-            image("#2f80ed", ROUND),
+            image("#2f80ed", rounded((220, 84))),
             {"component": "Button", "onClick": [call("buttontrue", None, "Panels/Settings/Card",
                                                      "Carcontrol")]}], children=[
             ui("Label", size=(200, 84), components=[text("Wheel", 30, bold=True)]),
-            ui("Selected", pos=(0, -52), size=(160, 8), active=False, components=[image("#ffd21e", ROUND)])]),
+            ui("Selected", pos=(0, -52), size=(160, 8), components=[image("#ffd21e", rounded((160, 8)))])]),
         ui("Arrows", pos=(130, 70), size=(220, 84), components=[
-            image("#2f80ed", ROUND),
+            image("#2f80ed", rounded((220, 84))),
             {"component": "Button", "onClick": [call("arrowtrue", None, "Panels/Settings/Card",
                                                      "Carcontrol")]}], children=[
             ui("Label", size=(200, 84), components=[text("Arrows", 30, bold=True)]),
-            ui("Selected", pos=(0, -52), size=(160, 8), active=False, components=[image("#ffd21e", ROUND)])]),
+            ui("Selected", pos=(0, -52), size=(160, 8), active=False, components=[image("#ffd21e", rounded((160, 8)))])]),
     ]
     tuning_rows = []
     for row, (label, field, up, down) in enumerate([
@@ -1288,11 +1293,11 @@ def free_ride_scene(rng, city):
                                     target="Panels/Settings", component="SceneObject", arg=False))
     settings = ui("Settings", stretch=True, active=False, components=[image("#0a121ab0")], children=[
         {"name": "Card", "components": [
-            {"component": "RectTransform", "sizeDelta": [680, 540]}, image("#1c2733f2", ROUND),
+            {"component": "RectTransform", "sizeDelta": [680, 540]}, image("#1c2733f2", rounded((680, 540), 28)),
             {"component": "Carcontrol", "steeringselect": "Panels/Settings/Card/Wheel/Selected",
              "arrowselect": "Panels/Settings/Card/Arrows/Selected"}], "children": settings_children}])
     no_internet = ui("NoInternet", (0.5, 0), (0, 150), (520, 80), active=False, components=[
-        image("#c0392bf0", ROUND)], children=[ui("Label", size=(500, 70), components=[
+        image("#c0392bf0", rounded((520, 80)))], children=[ui("Label", size=(500, 70), components=[
             text("No internet connection", 30, bold=True)])])
     objects.append({"name": "Panels", "layer": "UI", "components": [
         {"component": "RectTransform"}, {"component": "Canvas", "sortingOrder": 30}],
