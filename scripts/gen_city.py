@@ -437,6 +437,11 @@ class City:
                 children=[obj("Stripe", position=[-0.12, 0, 0], components=[
                     renderer(box_mesh([0.05, 0.4, sd * 0.55]), self.mat("CitySign"))])]),
         ])
+        # Two buses parked in the shed, clear of the "Shed" marker between them.
+        for k, (bz, paint) in enumerate([(sz0 + 7, "#f0b400"), (sz1 - 7, "#e8e8e8")]):
+            shed["children"].append(obj("ParkedBus%d" % k, position=[1, 0, bz - scz], rotation=[0, 270, 0], components=[
+                renderer({"mesh": "bus", "variant": 0, "paint": paint, "pattern": "stripe"}),
+                box_collider([2.5, 3.1, 12], [0, 1.75, 0])]))
         children.append(shed)
         children.extend(self.street_furniture(rect, [yard]))
         landmark = obj("Depot", children=[
@@ -685,7 +690,7 @@ class City:
             x = -EDGE + 10 + k * 20
             if abs(x - SLIP_X) < HALF + 3:
                 continue
-            children.append(self.streetlight("PromLight%d" % n, x, QUAY_Z + 1.6, 180))
+            children.append(self.streetlight("PromLight%d" % n, x, QUAY_Z + 1.6, 0))
             n += 1
         return obj("Outskirts", children=children)
 
