@@ -259,6 +259,8 @@ void ScriptRunner::onLog(int level, const std::string& text) {
     else out_ << text << "\n";
     out_.flush();
     sinceExpect_.push_back(text);
+    // A long run without expectations keeps only its latest lines.
+    if (sinceExpect_.size() > 200000) sinceExpect_.erase(sinceExpect_.begin(), sinceExpect_.begin() + 100000);
 }
 
 void ScriptRunner::step(int64_t n) {

@@ -117,20 +117,25 @@ public:
     SceneObject* resolveObject(const std::string& path) override {
         const Where& w = *where_;
         if (path.empty()) throw EngineError("an empty path (write null for no reference)");
-        SceneObject* o = nullptr;
-        if (path.front() == '/') {
-            o = scene_.findPath(path.substr(1));
-        } else if (w.base) {
-            if (path == ".") o = w.base;
-            else if (Transform* t = w.base->transform().find(path)) o = t->owner();
+        if (w.base && path == ".") return w.base;
+        std::vector<SceneObject*> level;
+        std::string rel = path;
+        if (path.front() == '/' || !w.base) {
+            level = scene_.roots();
+            if (path.front() == '/') rel = path.substr(1);
         } else {
-            o = scene_.findPath(path);
+            for (Transform* c : w.base->transform().children()) level.push_back(c->owner());
         }
-        if (!o) {
-            std::string where = w.base ? " inside the prefab instance " + w.base->path() : "";
-            throw EngineError("no object at path \"" + path + "\"" + where);
-        }
-        return o;
+        std::vector<SceneObject*> found;
+        matches(level, rel, 0, found);
+        std::string where = w.base && path.front() != '/' ? " inside the prefab instance " + w.base->path() : "";
+        if (found.empty()) throw EngineError("no object at path \"" + path + "\"" + where);
+        // Siblings that share a name make a path name more than one object; the reference would
+        // silently take the first.
+        if (found.size() > 1)
+            throw EngineError("path \"" + path + "\" names " + std::to_string(found.size()) + " objects" + where +
+                              " (rename one of them)");
+        return found.front();
     }
 
 private:
@@ -142,6 +147,23 @@ private:
         std::string jsonPath;
         SceneObject* object;
     };
+
+    // Every object at `path` (from `from` on) among `level` and below.
+    static void matches(const std::vector<SceneObject*>& level, const std::string& path, size_t from,
+                        std::vector<SceneObject*>& out) {
+        size_t slash = path.find('/', from);
+        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        for (SceneObject* o : level) {
+            if (o->name != part) continue;
+            if (slash == std::string::npos) {
+                out.push_back(o);
+                continue;
+            }
+            std::vector<SceneObject*> next;
+            for (Transform* c : o->transform().children()) next.push_back(c->owner());
+            matches(next, path, slash + 1, out);
+        }
+    }
 
     void problem(const Where& w, const std::string& jsonPath, const SceneObject* obj, const std::string& msg) {
         std::string objPath = obj ? obj->path() : std::string();

@@ -199,6 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "/objects/0/components/0/target", "no object at path \"Nowhere\""},
         BrokenCase{"EmptyPath", PROBE(", \"target\": \"\""), "content/scenes/Main.json",
                    "/objects/0/components/0/target", "empty path"},
+        BrokenCase{"AmbiguousPath",
+                   OBJ("{\"name\": \"A\", \"components\": [{\"component\": \"SceneProbe\", \"target\": \"Row/Seat\"}]},"
+                       "{\"name\": \"Row\", \"children\": [{\"name\": \"Seat\"}, {\"name\": \"Seat\"}]}"),
+                   "content/scenes/Main.json", "/objects/0/components/0/target", "names 2 objects"},
         BrokenCase{"ComponentMissingOnTarget", PROBE(", \"other\": \"Plain\""), "content/scenes/Main.json",
                    "/objects/0/components/0/other", "no component"},
         BrokenCase{"BadArrayElement", PROBE(", \"items\": [\"Plain\", 5]"), "content/scenes/Main.json",
