@@ -24,15 +24,13 @@ TEST_F(AdsFixture, SecondManagerRemovesItselfAndTheFirstKeepsItsAds) {
     first->InitialzePubraBannerAd();
     auto banner = first->bannerAd;
 
-    AdsManager* second = nullptr;
-    app.loadBuilt("Other2", [&second](Scene& s) {
-        SceneObject* o = s.createObject("AdsManager");
-        second = o->addComponent<AdsManager>();
+    Ref<AdsManager> secondRef;
+    app.loadBuilt("Other2", [&secondRef](Scene& s) {
+        auto* second = s.createObject("AdsManager")->addComponent<AdsManager>();
         second->pubraInterstitialId = "another";
+        secondRef = second;
     });
-    Ref<AdsManager> secondRef(second);
-    app.step();
-    EXPECT_FALSE(secondRef) << "the later copy removes its own object";
+    EXPECT_FALSE(secondRef) << "the later copy removed its own object in its first frame";
     EXPECT_EQ(AdsManager::Instance.get(), first);
     EXPECT_EQ(first->interstitialAd, interstitial);
     EXPECT_EQ(first->bannerAd, banner);
@@ -439,6 +437,34 @@ TEST_F(AdsFixture, ManagerFieldsComeFromSceneDataByName) {
                            "LoadAndRequestPubraRewardedVideoAd", "LoadPubraRewardedInterstitialAd", "LoadVidraAd"})
         EXPECT_NE(TypeRegistry::instance().op(t, op), nullptr) << op;
     EXPECT_EQ(AdsManager().timeToLoadAds, 3);
+    // The skip reward reaches the parking level manager by its registered name and operation.
+    const TypeInfo* parking = TypeRegistry::instance().find(AdsManager::parkingManagerType);
+    ASSERT_NE(parking, nullptr);
+    EXPECT_NE(TypeRegistry::instance().op(parking, "Skiped"), nullptr);
+}
+
+// A caller that asks for ads and then goes on with its own steps.
+class AdCaller : public Component {
+public:
+    int stepsDone = 0;
+    void Go() {
+        requestInterstitial(*this, InterstitialAdnetwork::VidraVideoOrPubraInterstitial);
+        ++stepsDone;
+        requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
+        ++stepsDone;
+    }
+};
+PV_COMPONENT(AdCaller) { t.op("Go", &AdCaller::Go); }
+
+TEST_F(AdsFixture, CallersGoOnWithoutAnAdManager) {
+    app.loadBuilt("NoAds", [](Scene& s) { s.createObject("Caller")->addComponent<AdCaller>(); });
+    auto* caller = app.engine().findPath("Caller")->getComponent<AdCaller>();
+    caller->Go();
+    EXPECT_EQ(caller->stepsDone, 2);
+    EXPECT_EQ(app.log().count("AdCaller.ShowInterstitialAd: MissingReference"), 1u);
+    EXPECT_EQ(app.log().count("AdCaller.ShowRewardedVideoAd: MissingReference"), 1u);
+    app.run(1.0);
+    EXPECT_FALSE(net().screen().showing()) << "nothing is remembered for later";
 }
 
 // ---- threads ----------------------------------------------------------------------------------

@@ -83,7 +83,7 @@ void CareerTest::load(int level, int bus, int unlocked) {
         cd->Timeer = timerShow;
         cd->img = timerShow->addComponent<Image>();
         cd->img->setFillAmount(0);
-        cd->timer = 1;
+        cd->timer = 1000;  // long enough for any test that does not time it
         auto* warn = object(s, "Warning")->addComponent<AudioSource>();
         warn->playOnAwake = false;
         cd->aud = warn;

@@ -67,6 +67,7 @@ TEST_F(CountdownTest, ACompletedLevelDoesNotFailWhenTheImageFillsLater) {
     EXPECT_FALSE(CountdownScript::canCount);
     // Something starts the count again behind the complete panel: completecheck still spares it.
     CountdownScript::canCount = true;
+    countdown->timer = 1;
     countdown->img->setFillAmount(0.999f);
     app.step(2);
     EXPECT_EQ(countdown->img->fillAmount(), 1);
@@ -90,7 +91,8 @@ TEST_F(CountdownTest, PausedFramesDoNotCount) {
 
 TEST_F(CountdownTest, StartingFillShortensTheCountdown) {
     load(1);
-    countdown->img->setFillAmount(0.5f);  // timer 1: half of 333 frames left
+    countdown->timer = 1;
+    countdown->img->setFillAmount(0.5f);  // half of 333 frames left
     gm->Instruction_Next();
     app.step(165);
     EXPECT_FALSE(shown("Fail"));

@@ -51,6 +51,7 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
     const FailCase cases[] = {
         {"countdown",
          [](FailRulesTest& t) {
+             t.countdown->timer = 1;
              t.countdown->img->setFillAmount(0.9999f);
              t.app.step();
          },

@@ -90,7 +90,7 @@ TEST_F(VolumeControls, StoredVolumeFollowsTheSourceAndSurvivesAReload) {
     EXPECT_FLOAT_EQ(music->volume, 0.6f);
 }
 
-TEST_F(VolumeControls, VolumesReachTheDiskEachFrameTheyChange) {
+TEST_F(VolumeControls, VolumesReachTheDiskWhileTheMenuRuns) {
     pv::test::TempDir dir;
     {
         pv::test::HeadlessApp disk(dir.path());
@@ -104,10 +104,9 @@ TEST_F(VolumeControls, VolumesReachTheDiskEachFrameTheyChange) {
         disk.engine().scenes().loadScene("Menu");
         disk.step();
         disk.engine().findPath("MusicSlider")->getComponent<Slider>()->setValue(0.5f);
-        disk.step();
+        disk.run(1.1);  // the store writes at most once a second however often it is asked
         // Read back by a second store on the same directory while the game still runs.
         PreferenceStore reader;
-        disk.engine().store().flush();
         ASSERT_TRUE(reader.open(dir.path()));
         EXPECT_FLOAT_EQ(reader.GetFloat("musicVol"), 0.5f);
     }
