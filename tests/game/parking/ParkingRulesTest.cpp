@@ -6,10 +6,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
@@ -101,6 +103,18 @@ protected:
             cone->addComponent<MeshRenderer>()->sharedMaterial = shared;
         }
         sharedMaterial = shared;
+        // A solid object with nothing drawn: an invisible wall at the yard's edge.
+        s.createObject("InvisibleWall")->addComponent<BoxCollider>();
+        SceneObject* coin = s.createObject("Coin");
+        coin->tag = "star";
+        coin->addComponent<SphereCollider>()->isTrigger = true;
+        // A lift and two barriers; only the first barrier found by its tag is started.
+        for (const char* name : {"Lift", "BarrierA", "BarrierB"}) {
+            SceneObject* o = s.createObject(name);
+            o->tag = name[0] == 'L' ? "lift" : "midbreaker";
+            o->addComponent<BoxCollider>()->isTrigger = true;
+            o->addComponent<Animation>()->setEnabled(false);
+        }
 
         SceneObject* flyCam = s.createObject("FlyCam");
         flyCam->addComponent<Camera>();
@@ -120,6 +134,12 @@ protected:
         ASSERT_NE(c.gameObject, nullptr) << name;
         rules().onCollisionEnter(c);
     }
+    void enter(const std::string& name) {
+        SceneObject* o = app.engine().find(name);
+        ASSERT_NE(o, nullptr) << name;
+        rules().onTriggerEnter(*o->getComponent<Collider>());
+    }
+    bool animating(const std::string& name) { return app.engine().find(name)->getComponent<Animation>()->enabled(); }
     PreferenceStore& store() { return app.engine().store(); }
 
     HeadlessApp app;
@@ -274,6 +294,55 @@ TEST_F(ParkingTest, HarmlessTagsNeverDecide) {
     EXPECT_FALSE(manager->gameOver);
 }
 
+TEST_F(ParkingTest, CrashIntoSomethingNotDrawnStillFreezesAndFailsOnTime) {
+    load(1);
+    hit("InvisibleWall");
+    EXPECT_TRUE(rules().decided());
+    EXPECT_TRUE(manager->gameOver);
+    EXPECT_FLOAT_EQ(manager->height, 10) << "nothing drawn: the configured height stays";
+    EXPECT_TRUE(manager->player[0]->getComponent<RigidBody>()->isKinematic());
+    EXPECT_FALSE(manager->panelGamePlay->activeSelf());
+    app.run(1.9);
+    EXPECT_FALSE(manager->panelGamefail->activeSelf());
+    app.run(0.2);
+    EXPECT_TRUE(manager->panelGamefail->activeSelf());
+    EXPECT_EQ(rules().blinks(), 2);
+}
+
+TEST_F(ParkingTest, CoinsCountAfterTheOutcomeAndGoIntoTheTally) {
+    load(1);
+    store().SetInt("coins", 40);
+    hit("ConeA");
+    enter("Coin");
+    EXPECT_EQ(manager->coins(), 5);
+    EXPECT_EQ(manager->cointext->text, "5");
+    EXPECT_EQ(store().GetInt("coins"), 45);
+    app.step();
+    EXPECT_EQ(app.engine().find("Coin"), nullptr) << "the coin is taken away";
+}
+
+TEST_F(ParkingTest, LiftStartsItselfAndABarrierStartsTheFirstBarrier) {
+    load(1);
+    enter("Lift");
+    EXPECT_TRUE(animating("Lift"));
+    EXPECT_FALSE(animating("BarrierA"));
+    enter("BarrierB");
+    EXPECT_TRUE(animating("BarrierA")) << "the first object tagged midbreaker moves";
+    EXPECT_FALSE(animating("BarrierB"));
+    EXPECT_FALSE(rules().decided());
+}
+
+TEST_F(ParkingTest, OfflineAddressShowsTheNoticeForOneSecond) {
+    load(1);
+    app.engine().application().internetReachability = NetworkReachability::NotReachable;
+    manager->openurl("https://example.org/more-games");
+    EXPECT_TRUE(manager->NoInternet->activeSelf());
+    app.run(0.9);
+    EXPECT_TRUE(manager->NoInternet->activeSelf());
+    app.run(0.2);
+    EXPECT_FALSE(manager->NoInternet->activeSelf());
+}
+
 TEST_F(ParkingTest, IntroFlightEndsAtItsLastPointOrOnSkip) {
     load(1);
     EXPECT_TRUE(Cam_Move_Anim::is_move);
@@ -291,6 +360,53 @@ TEST_F(ParkingTest, SkipDuringTheFlightHandsOverInTheSameFrame) {
     EXPECT_FALSE(app.engine().findPath("FlyCam")->activeSelf());
     EXPECT_TRUE(manager->panelGamePlay->activeSelf());
     EXPECT_FALSE(manager->SkipPanel->activeSelf());
+}
+
+// The flight's point rules on a camera of its own, away from the level above.
+class FlightTest : public ::testing::Test {
+protected:
+    Cam_Move_Anim& load(std::vector<Vector3> points, Vector3 from) {
+        app.loadBuilt("Flight", [&](Scene& s) {
+            auto* gm = s.createObject("GameManager")->addComponent<Gamemanager>();
+            gm->panelGamePlay = s.createObject("Play");
+            gm->panelGamePlay->setActive(false);
+            gm->SkipPanel = s.createObject("SkipPanel");
+            SceneObject* cam = s.createObject("FlyCam");
+            cam->transform().setPosition(from);
+            cam->addComponent<Camera>();
+            auto* fly = cam->addComponent<Cam_Move_Anim>();
+            fly->speed = 6;  // 0.1 per frame
+            for (Vector3 p : points) {
+                SceneObject* point = s.createObject("Point");
+                point->transform().setPosition(p);
+                fly->targets.push_back(Ref<Transform>(&point->transform()));
+            }
+        });
+        return *Cam_Move_Anim::instance;
+    }
+    HeadlessApp app;
+};
+
+TEST_F(FlightTest, SinglePointEndsOnTheFrameItComesWithinReach) {
+    // 1 unit away at 0.1 a frame: the first frame left it 0.9 away, so nine more bring it to
+    // 0.0 (within 0.05) and the tenth step of the flight ends it.
+    load({Vector3(0, 0, 1)}, Vector3());
+    app.step(8);
+    EXPECT_TRUE(Cam_Move_Anim::is_move);
+    app.step();
+    EXPECT_FALSE(Cam_Move_Anim::is_move);
+    EXPECT_FALSE(app.engine().findPath("FlyCam")->activeSelf());
+    EXPECT_TRUE(Gamemanager::instance->panelGamePlay->activeSelf());
+    EXPECT_FALSE(Gamemanager::instance->SkipPanel->activeSelf());
+}
+
+TEST_F(FlightTest, RepeatedPointIsPassedOnTheNextFrame) {
+    Cam_Move_Anim& fly = load({Vector3(0, 0, 0.02f), Vector3(0, 0, 0.02f), Vector3(0, 0, 5)}, Vector3());
+    EXPECT_EQ(fly.currentIndex(), 1) << "the first frame reached the first point";
+    app.step();
+    EXPECT_EQ(fly.currentIndex(), 2);
+    EXPECT_TRUE(Cam_Move_Anim::is_move);
+    EXPECT_EQ(app.engine().findPath("FlyCam")->transform().rotation(), Quaternion()) << "it never turns";
 }
 
 }  // namespace
