@@ -1,14 +1,11 @@
 // The boot scene from the real content folder: the ad manager is created there and survives, and
 // the splash asks for "MainMenu"; the same end to end through the binary's headless script runner.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <fstream>
 
 #include "engine/scene/SceneLoader.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/Scenes.h"
+#include "tests/game/core/HeadlessScript.h"
 #include "tests/support/HeadlessApp.h"
 
 using namespace pv;
@@ -39,33 +36,17 @@ TEST(BootScene, CreatesTheAdManagerAndOpensTheMenu) {
     }
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 TEST(BootScene, HeadlessScriptFromAFreshStoreReachesTheMenu) {
-    test::TempDir dir;
-    const std::string script = dir.path() + "/boot.script";
-    std::ofstream(script) << "seconds 2.5\n"
-                             "expect log HandleOnInterstitialAdLoaded event received... Interstitial Ad Loaded...\n"
-                             "expect field AdsManager.isAdsInitialized true\n"
-                             "seconds 2.5\n"
-                          << (menuListed() ? "expect scene MainMenu\n"
-                                             "expect int LevelCompleted 1\n"
-                                             "expect int LevelCompletedparking 1\n"
-                                           : "expect log 'MainMenu'\n");
-    std::string cmd = "env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --data-dir " +
-                      quoted(dir.path() + "/data") + " --script " + quoted(script) + " 2>&1";
-    std::string output;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = ::pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    auto r = test::runHeadlessScript(
+        std::string("seconds 2.5\n"
+                    "expect log HandleOnInterstitialAdLoaded event received... Interstitial Ad Loaded...\n"
+                    "expect field AdsManager.isAdsInitialized true\n"
+                    "seconds 2.5\n") +
+        (menuListed() ? "expect scene MainMenu\n"
+                        "expect int LevelCompleted 1\n"
+                        "expect int LevelCompletedparking 1\n"
+                      : "expect log 'MainMenu'\n"));
+    EXPECT_TRUE(r.passed) << r.output;
 }
 
 }  // namespace

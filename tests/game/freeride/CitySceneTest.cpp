@@ -148,7 +148,7 @@ TEST_F(FreeRideScene, TrafficKeepsMovingForThreeMinutes) {
     std::map<WaypointFollower*, int> reachedBefore;
     for (SceneObject* car : cars) reachedBefore[car->getComponent<WaypointFollower>()] = 0;
     // Waypoints reached per car per minute; a car in a jam that never clears would stop counting.
-    for (int minute = 0; minute < 3; ++minute) {
+    for (int minute = 0; minute < (std::getenv("CITY_TRAFFIC_MINUTES") ? std::atoi(std::getenv("CITY_TRAFFIC_MINUTES")) : 3); ++minute) {
         app.run(60);
         for (auto& [follower, before] : reachedBefore) {
             int now = follower->reachedCount();
