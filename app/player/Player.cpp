@@ -17,6 +17,7 @@
 #include "app/player/PngWriter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "packages/ads/AdNetworks.h"
 
 #if __has_include("app/Options.h")
 #include "app/Options.h"
@@ -106,6 +107,8 @@ bool saveScreenshot(GlRenderer& renderer, const std::string& path, std::string* 
 int runPlayer(Engine& engine, const PlayerOptions& o) {
     const bool screenshotRun = !o.screenshotPath.empty();
     const long frameLimit = o.frames >= 0 ? o.frames : (screenshotRun ? 60 : -1);
+    // In the window the player closes interstitials; screenshot runs let them end by themselves.
+    if (!screenshotRun && !adSimulationOverrides().autoClose) adSimulationOverrides().autoClose = false;
 
     GlContext ctx;
     GlContextOptions co;
@@ -174,8 +177,11 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         double dt = screenshotRun ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
         if (framesDone == 0 && !screenshotRun) dt = 1.0 / 60.0;
-        engine.frame(std::min(dt, 0.1));  // a stall does not fast-forward the game
-        audio.pump([&](float* s, int n, int rate) { mixInto(engine, s, n, rate); });
+        // While a full-screen ad is up the game behind it is held, its sound too.
+        AdNetworks::hostFrame(engine, std::min(dt, 0.1));  // a stall does not fast-forward the game
+        audio.pump([&](float* s, int n, int rate) {
+            if (!AdNetworks::suspendsGame(engine)) mixInto(engine, s, n, rate);
+        });
 
         RenderFrame& frame = engine.renderFrame();
         frame.windowWidth = engine.screenWidth();
