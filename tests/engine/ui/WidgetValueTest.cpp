@@ -132,7 +132,9 @@ TEST_F(UiWidgets, SliderClampsRoundsAndFiresOnlyOnChange) {
         sl->setValue(st.set);
         EXPECT_FLOAT_EQ(sl->value(), st.want);
         ASSERT_EQ(calls().size(), before + (st.fires ? 1 : 0));
-        if (st.fires) EXPECT_EQ(calls().back(), "Volume(" + std::to_string(st.want) + ")");
+        if (st.fires) {
+            EXPECT_EQ(calls().back(), "Volume(" + std::to_string(st.want) + ")");
+        }
     }
     sl->minValue = 2;
     sl->maxValue = 10;
