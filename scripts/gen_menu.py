@@ -171,9 +171,11 @@ def button(name, pos, size, caption, on_click, color=BLUE, anchor=(0.5, 0.5), ca
         kids.append(obj("Icon", [rect((-w / 2 + h * 0.55, 0), (isz, isz)), image(icon(icon_name), caption_color,
                                                                                    raycast=False)]))
     if caption:
-        off = h * 0.3 if icon_name else 0
-        kids.append(obj("Label", [rect((off, 0), (w - 2 * off - 16, h)), text(caption, caption_size, caption_color,
-                                                                                bold=True)]))
+        # Beside the icon when there is one: from the icon's right edge to the button's.
+        left = -w / 2 + h * 0.55 + h * 0.28 + 8 if icon_name else -w / 2 + 8
+        right = w / 2 - 12
+        kids.append(obj("Label", [rect(((left + right) / 2, 0), (right - left, h)),
+                                  text(caption, caption_size, caption_color, bold=True)]))
     btn = {"component": "Button", "onClick": [CLICK] + list(on_click)}
     if not interactable:
         btn["interactable"] = False
@@ -210,25 +212,26 @@ def back_button(on_click):
     return round_button("Back", (70, -62), "left", on_click, GREY, 76, anchor=(0, 1))
 
 
-def lock_overlay(name, size, radius=22, children=(), active=True, sprite=None, components=()):
+def lock_overlay(name, size, radius=22, children=(), active=True, sprite=None, components=(), shade="#0b121a99",
+                 icon_at=(0, 8), icon_scale=0.42):
     w, h = size
-    return obj(name, [fill(), image(sprite or rounded(w, h, radius), "#0b121acc")] + list(components),
-               [obj("Icon", [rect((0, 8), (min(w, h) * 0.42, min(w, h) * 0.42)), image(icon("lock"), WHITE,
-                                                                                       raycast=False)])]
+    isz = min(w, h) * icon_scale
+    return obj(name, [fill(), image(sprite or rounded(w, h, radius), shade)] + list(components),
+               [obj("Icon", [rect(icon_at, (isz, isz)), image(icon("lock"), WHITE, raycast=False)])]
                + list(children), active=active)
 
 
 # --- panels -----------------------------------------------------------------------------------------
 
 def promo_card(name, title_text, subtitle, icon_name, color, url, active=False, anchor=(0, 0), pos=(40, 126)):
-    w, h = 460, 116
+    w, h = 440, 116
     return obj(name, [rect(pos, (w, h), anchor, pivot=(0, 0)), image(rounded(w, h, 24), color)], [
         obj("Badge", [rect((-w / 2 + 58, 0), (84, 84)), image({"type": "circle"}, "#ffffff33", raycast=False)], [
             obj("Icon", [rect((0, 0), (52, 52)), image(icon(icon_name), WHITE, raycast=False)])]),
         label("Tag", "MORE GAMES", 16, "#ffffffb8", (-w / 2 + 112, 32), (200, 22), align="MiddleLeft", bold=True,
               pivot=(0, 0.5)),
-        label("Name", title_text, 26, WHITE, (-w / 2 + 112, 4), (250, 34), align="MiddleLeft", bold=True, pivot=(0, 0.5)),
-        label("Line", subtitle, 18, "#ffffffd8", (-w / 2 + 112, -28), (250, 26), align="MiddleLeft", pivot=(0, 0.5)),
+        label("Name", title_text, 24, WHITE, (-w / 2 + 112, 4), (220, 34), align="MiddleLeft", bold=True, pivot=(0, 0.5)),
+        label("Line", subtitle, 18, "#ffffffd8", (-w / 2 + 112, -28), (220, 26), align="MiddleLeft", pivot=(0, 0.5)),
         button("Get", (w / 2 - 58, 0), (92, 54), "GET", [menu_op("openurl", url)], WHITE, caption_size=24,
                caption_color=color),
     ], active=active)
@@ -242,9 +245,9 @@ MAIN_ADS = [
 ]
 MODE_ADS = [
     promo_card("Promo Fire", "Parvolo Fire", "Sirens on, hoses out", "water", "#c8302a", MORE_GAMES + "/fire",
-               anchor=(0.5, 0), pos=(-230, 124)),
+               anchor=(0.5, 0), pos=(-220, 124)),
     promo_card("Promo Harbour", "Parvolo Harbour", "Cranes and containers", "fuel", "#2f6fd8",
-               MORE_GAMES + "/harbour", anchor=(0.5, 0), pos=(-230, 124)),
+               MORE_GAMES + "/harbour", anchor=(0.5, 0), pos=(-220, 124)),
 ]
 
 
@@ -257,7 +260,7 @@ def main_panel():
             ("MoreGames", "star", "MORE GAMES", [menu_op("openurl", MORE_GAMES)]),
             ("Exit", "close", "QUIT", [set_active("NoticeCanvas/Quit", True)])]):
         side.append(button(name, (-44, 170 - k * 78), (260, 64), cap, on, "#172330d8", anchor=(1, 0.5), pivot=(1, 0.5),
-                           caption_size=25, icon_name=ic))
+                           caption_size=23, icon_name=ic))
     return obj("Main", [fill(), image(None, "#00000000", raycast=False)], [
         obj("Brand", [rect((44, -20), (520, 140), (0, 1), pivot=(0, 1))], [
             label("Name", "PARVOLO", 72, YELLOW, (0, 0), (520, 100), anchor=(0, 1), align="MiddleLeft", bold=True,
@@ -277,11 +280,11 @@ def main_panel():
 
 def stat_row(name, y, color):
     return obj(name + "Row", [rect((0, y), (340, 40))], [
-        label("Name", name.upper(), 24, MUTED, (-170, 0), (120, 40), align="MiddleLeft", pivot=(0, 0.5)),
-        obj(name, [rect((60, 0), (200, 18)), image(rounded(200, 18, 9), "#0b121a"),
+        label("Name", name.upper(), 22, MUTED, (-170, 0), (130, 40), align="MiddleLeft", pivot=(0, 0.5)),
+        obj(name, [rect((76, 0), (180, 18)), image(rounded(180, 18, 9), "#0b121a"),
                    {"component": "Slider", "minValue": 0, "maxValue": 100, "value": 50, "interactable": False,
                     "disabledColor": "#ffffffff", "fillRect": "MenuCanvas/Garage/Stats/%sRow/%s/Fill" % (name, name)}],
-            [obj("Fill", [fill(), image(rounded(200, 18, 9), color, raycast=False)])]),
+            [obj("Fill", [fill(), image(rounded(180, 18, 9), color, raycast=False)])]),
     ])
 
 
@@ -290,12 +293,12 @@ def paint_row(bus):
     row = "Paints%d" % bus
     swatches = []
     for k, (paint, color) in enumerate(PAINTS):
-        x = -200 + k * 80
+        x = -190 + k * 76
         kids = [obj("Shine", [rect((0, 0), (60, 60)), image({"type": "ring", "thickness": 10}, "#ffffff55",
                                                             raycast=False)])]
         if paint != b["free"]:
             kids.append(lock_overlay(
-                "Lock", (64, 64), sprite={"type": "circle"},
+                "Lock", (64, 64), sprite={"type": "circle"}, shade="#0b121a66", icon_at=(0, 6), icon_scale=0.36,
                 components=[{"component": "Button", "onClick": [CLICK, menu_op("buy_color" + paint)]}],
                 children=[label("Price", str(PAINT_PRICE), 18, YELLOW, (0, -22), (64, 22), bold=True)]))
         else:
@@ -338,13 +341,13 @@ def garage_panel():
             stat_row("Brake", -22, "#f0b400"),
             stat_row("Control", -70, "#2f9ad8"),
         ], pos=(230, -200), anchor=(0, 1)),
-        card("Paints", (500, 150), [
+        card("Paints", (480, 150), [
             label("Heading", "PAINT", 24, YELLOW, (0, 50), (300, 30), bold=True),
-            obj("Rows", [rect((0, -14), (520, 80))], [paint_row(0), paint_row(1), paint_row(2)]),
-        ], pos=(50, 206), anchor=(0.5, 0)),
-        button("Buy", (-44, 206), (270, 96), "BUY", [menu_op("Buycar")], YELLOW, anchor=(1, 0), pivot=(1, 0.5),
+            obj("Rows", [rect((0, -14), (480, 80))], [paint_row(0), paint_row(1), paint_row(2)]),
+        ], pos=(100, 206), anchor=(0.5, 0)),
+        button("Buy", (-44, 206), (240, 96), "BUY", [menu_op("Buycar")], YELLOW, anchor=(1, 0), pivot=(1, 0.5),
                caption_size=42, caption_color=INK, icon_name="coin", active=False),
-        button("Next", (-44, 206), (270, 96), "NEXT", [menu_op("next"), set_active("MenuCanvas/MainPromo", False)],
+        button("Next", (-44, 206), (240, 96), "NEXT", [menu_op("next"), set_active("MenuCanvas/MainPromo", False)],
                GREEN, anchor=(1, 0), pivot=(1, 0.5), caption_size=44, icon_name="next"),
     ], active=False)
 
@@ -395,7 +398,8 @@ def level_grid(panel, count, cols, size, gap, op, heading, subtitle):
             rect((x, y), size), image(rounded(w, h, 20), "#2f6fd8" if panel == "Career" else "#2f9a48"),
             {"component": "Button", "interactable": False, "onClick": [CLICK, menu_op(op, k + 1)]}], [
             label("Number", str(k + 1), int(h * 0.42), WHITE, (0, 4), (w, h * 0.6), bold=True),
-            lock_overlay("Lock", size, 20),
+            lock_overlay("Lock", size, 20, shade="#0b121a80", icon_at=(w / 2 - 0.17 * h - 6, -h / 2 + 0.17 * h + 6),
+                         icon_scale=0.3),
         ]))
     back = [set_active("MenuCanvas/" + panel, False), set_active("MenuCanvas/Modes", True), menu_op("AdsBackStop")]
     return obj(panel, [fill(), image(None, "#0d1620c0")], [
@@ -425,7 +429,7 @@ def menu_canvas():
     career_buttons = level_grid("Career", 10, 5, (150, 150), 28, "SelectLevel", "CAREER",
                                 "Ten missions across the city")
     parking_buttons = level_grid("Parking", 40, 10, (96, 84), 16, "SelectParkingLevel", "PARKING",
-                                 "Touch the marked bay without hitting anything")
+                                 "Park in the marked bay")
     return obj("MenuCanvas", [fill(), {"component": "Canvas", "sortingOrder": 10}], [
         main_panel(),
         garage_panel(),
@@ -443,7 +447,7 @@ def gift_tile(k):
     w, h = 150, 220
     x = -2 * (w + 20) + k * (w + 20)
     slot = "NoticeCanvas/DailyGift/Slot%d" % (k + 1)
-    return obj("Day%d" % (k + 1), [rect((x, -16), (w, h)), image(rounded(w, h, 22), "#22324a")], [
+    return obj("Day%d" % (k + 1), [rect((x, -40), (w, h)), image(rounded(w, h, 22), "#22324a")], [
         label("Day", "DAY %d" % (k + 1), 26, MUTED, (0, 82), (w, 34), bold=True),
         obj("Coin", [rect((0, 22), (64, 64)), image(icon("coin"), YELLOW, raycast=False)]),
         label("Gift", "%dCoins " % (100 * (k + 1)), 26, WHITE, (0, -30), (w, 34), bold=True),
@@ -461,9 +465,9 @@ def daily_gift():
         tile = "NoticeCanvas/DailyGift/Panel/Card/Day%d" % (k + 1)
         slots.append(obj("Slot%d" % (k + 1), [{"component": "dailybonus", "day": tile + "/Day", "giftinfo": tile + "/Gift",
                                                  "giftedpanel": tile + "/Claimed", "getgiftbutton": tile + "/Claim"}]))
-    panel = dim_panel("Panel", [card("Card", (920, 440), [
-        label("Title", "DAILY GIFT", 46, YELLOW, (0, 180), (700, 60), bold=True),
-        label("Subtitle", "Come back every day: the gift grows for five days in a row", 24, MUTED, (0, 136),
+    panel = dim_panel("Panel", [card("Card", (920, 420), [
+        label("Title", "DAILY GIFT", 46, YELLOW, (0, 160), (700, 60), bold=True),
+        label("Subtitle", "Come back every day: the gift grows for five days in a row", 24, MUTED, (0, 116),
               (860, 34)),
         round_button("Close", (-30, -30), "close", [set_active("NoticeCanvas/DailyGift/Panel", False)], RED, 64,
                      anchor=(1, 1)),
