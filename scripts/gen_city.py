@@ -901,20 +901,24 @@ def lane_loop(i0, i1, j0, j1, clockwise):
         cz = cur[1] + rin[1] * LANE + rout[1] * LANE
         pts.append((cx - din[0] * (HALF + 1.5), cz - din[1] * (HALF + 1.5)))
         pts.append((cx + dout[0] * (HALF + 1.5), cz + dout[1] * (HALF + 1.5)))
+        # Along the straight to the next corner, a point past each junction on the way.
+        length = abs(nxt[0] - cur[0]) + abs(nxt[1] - cur[1])
+        for k in range(1, int(round(length / PITCH))):
+            d = k * PITCH + HALF + 1.5
+            pts.append((cx + dout[0] * d, cz + dout[1] * d))
     return pts
 
 
-# (i0, i1, j0, j1, clockwise, cars). None of them drives through the junction at the slipway, so
-# the free ride's start is clear.
+# (i0, i1, j0, j1, clockwise, cars). The loops' outlines never touch (they lie apart or one
+# wholly inside another), so cars of different routes never meet at a junction and cannot hold
+# each other up for good; and none drives through the junction at the slipway, so the free
+# ride's start is clear.
 ROUTES = [
-    (0, 2, 0, 2, False, 3),
-    (2, 4, 1, 3, True, 3),
-    (4, 6, 1, 3, False, 3),
-    (0, 3, 3, 6, True, 3),
-    (3, 6, 3, 5, False, 3),
-    (1, 5, 2, 4, True, 3),
-    (5, 6, 0, 2, True, 2),
-    (3, 6, 5, 6, True, 3),
+    (0, 3, 0, 1, False, 4),   # south-west strip along the river
+    (5, 6, 0, 1, True, 2),    # south-east corner
+    (0, 6, 2, 6, True, 9),    # the long ring round the north of the city
+    (1, 2, 3, 5, False, 3),   # inside the ring, west
+    (3, 5, 3, 4, True, 3),    # inside the ring, east
 ]
 
 CAR_LENGTHS = [4.3, 3.8, 4.8, 4.9]
@@ -1043,6 +1047,8 @@ BUS_HEIGHTS = [3.3, 4.4, 3.3]
 def bus(variant):
     paint = BUS_PAINTS[variant]
     mat = dict(paint)
+    # The city bus's door leaves have a material of their own, which the garage paints as well.
+    doors = dict(paint, name="BusPaint0Doors") if variant == 0 else paint["name"]
     part = lambda p: {"mesh": "bus", "variant": variant, "part": p}
     h = BUS_HEIGHTS[variant]
     body_h = h - 0.35 - 0.1
@@ -1070,7 +1076,7 @@ def bus(variant):
     ], children=[
         obj("Body", components=[renderer(part("body"), mat)]),
         obj("Windows", components=[renderer(part("windows"), paint["name"])]),
-        obj("Doors", components=[renderer(part("doors"), paint["name"])]),
+        obj("Doors", components=[renderer(part("doors"), doors)]),
         lights,
     ] + wheels)
     root["//"] = ("Player bus %d (scripts/gen_city.py): the garage's model and paint material \"%s\"; "

@@ -145,17 +145,23 @@ TEST_F(FreeRideScene, EachBusStartsOnTheStartPoint) {
 TEST_F(FreeRideScene, TrafficKeepsMovingForThreeMinutes) {
     load();
     auto cars = tagged("Vehicle");
-    std::map<WaypointFollower*, int> reachedBefore;
-    for (SceneObject* car : cars) reachedBefore[car->getComponent<WaypointFollower>()] = 0;
-    // Waypoints reached per car per minute; a car in a jam that never clears would stop counting.
-    for (int minute = 0; minute < (std::getenv("CITY_TRAFFIC_MINUTES") ? std::atoi(std::getenv("CITY_TRAFFIC_MINUTES")) : 3); ++minute) {
-        app.run(60);
-        for (auto& [follower, before] : reachedBefore) {
-            int now = follower->reachedCount();
-            EXPECT_GT(now, before) << follower->gameObject().path() << " stood still through minute "
-                                   << minute + 1;
-            before = now;
+    ASSERT_FALSE(cars.empty());
+    // Metres driven by each car in each minute, sampled every second; a car caught in a jam that
+    // never clears would stop adding to it. At cruising speed a free minute is 240 m.
+    std::map<SceneObject*, Vector3> last;
+    for (SceneObject* car : cars) last[car] = car->transform().position();
+    for (int minute = 0; minute < 3; ++minute) {
+        std::map<SceneObject*, float> driven;
+        for (int second = 0; second < 60; ++second) {
+            app.run(1);
+            for (SceneObject* car : cars) {
+                Vector3 now = car->transform().position();
+                driven[car] += Vector3::distance(now, last[car]);
+                last[car] = now;
+            }
         }
+        for (SceneObject* car : cars)
+            EXPECT_GT(driven[car], 60) << car->path() << " hardly moved in minute " << minute + 1;
     }
 }
 
