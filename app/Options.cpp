@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/platform/Clock.h"
+#include "packages/ads/AdSimulation.h"
 
 namespace pv::app {
 
@@ -37,6 +38,14 @@ Apply setNumber(const char* name, T Options::*field, long lo, long hi) {
         }
         o.*field = T(n);
         return true;
+    };
+}
+
+// The simulated ad networks' options go to their process-wide overrides.
+Apply adOption(const char* name) {
+    return [name](Options&, const std::string& v, std::string& error) {
+        return parseAdSimulationOption(v.empty() ? std::string(name) : std::string(name) + "=" + v, &error) &&
+               error.empty();
     };
 }
 
@@ -82,6 +91,15 @@ const std::vector<OptionSpec>& optionTable() {
         {"--stats", nullptr, "print the frame-time median and 99th percentile at exit", "Window",
          setFlag(&Options::stats)},
         {"--mute", nullptr, "no sound", "Window", setFlag(&Options::mute)},
+        {"--ad-latency", "S", "seconds a simulated ad takes to load (default 1)", "Ads", adOption("--ad-latency")},
+        {"--ad-fill", "P", "share of ad loads that fill, 0 to 1 (default 1)", "Ads", adOption("--ad-fill")},
+        {"--ad-duration", "S", "seconds an interstitial or video runs (default 5)", "Ads", adOption("--ad-duration")},
+        {"--ad-rewarded-duration", "S", "seconds a rewarded ad counts down before it pays (default 5)", "Ads",
+         adOption("--ad-rewarded-duration")},
+        {"--ad-seed", "N", "seed of the simulated fill", "Ads", adOption("--ad-seed")},
+        {"--ad-no-autoclose", nullptr, "interstitials wait to be closed (the window's default)", "Ads",
+         adOption("--ad-no-autoclose")},
+        {"--ad-test-mode", nullptr, "the ad manager uses the networks' test units", "Ads", adOption("--ad-test-mode")},
     };
     return table;
 }
