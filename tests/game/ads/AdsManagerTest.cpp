@@ -306,6 +306,15 @@ TEST_F(AdsFixture, EmptyRewardedInterstitialIdStopsOnlyItsLoader) {
     EXPECT_EQ(app.log().count("Pubra Rewarded Interstitial ID Cannot Be Empty..."), 1u);
 }
 
+TEST_F(AdsFixture, LoaderPeriodOfZeroStillTicksOncePerSecond) {
+    AdSimulationSettings s = net().settings();
+    s.fillRate = 0;  // nothing ever loads, so every tick sends a request
+    net().applySettings(s);
+    loadManager([](AdsManager& m) { m.timeToLoadAds = 0; });
+    app.run(3.5);
+    EXPECT_EQ(net().pubra().loadRequests(1), 3) << "ticks at 1, 2 and 3 s, not many times a frame";
+}
+
 TEST_F(AdsFixture, EmptyIdentifiersLeaveOnlyTheirFormatOut) {
     AdsManager* ads = loadManager([](AdsManager& m) {
         m.pubraInterstitialId = "";
