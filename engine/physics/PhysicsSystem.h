@@ -4,6 +4,21 @@
 // bodies and moved static colliders take their poses from their transforms; after it dynamic bodies
 // write theirs back, touching pairs are collected and diffed against the previous step's, and the
 // enter/stay/exit messages are dispatched once the step is over.
+//
+// Who hears what:
+// - A pair is a trigger pair when either collider is a trigger; it reports only when one side has
+//   a body (kinematic or dynamic). A solid pair reports only when one side is dynamic: kinematic
+//   against static or kinematic never touches.
+// - Each side's message goes to every loaded component (disabled ones included, as scripts that
+//   switch themselves on in a handler expect) of the collider's object and, when different, of its
+//   body's object. Hidden objects hear nothing.
+// - A collider that leaves physics while touching (hidden, disabled, destroyed) sends the exit to
+//   the other side at once, while it still exists; it hears nothing itself.
+// - Handlers may hide, destroy or freeze anything: later events of the same step that name a
+//   collider which left are dropped.
+// Ray casts skip triggers, honour layer masks ("Ignore Raycast", layer 2, is left out by default)
+// and report the object that carries the body. A collider moved to another parent keeps its place
+// in its old body until colliders or bodies next come or go.
 #include <cstdint>
 #include <memory>
 

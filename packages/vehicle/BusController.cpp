@@ -77,10 +77,11 @@ float BusController::forwardSpeed() const {
 }
 
 float BusController::currentMaxSteerAngle() const {
+    // The tuning panel steps both values without bounds: an angle below 0 would steer the wrong
+    // way and one past 60 degrees folds the wheels, so the effect stays within 0..60.
     float kmh = std::fabs(speedKmh());
-    if (highSpeedSteerAngleAtSpeed <= 0) return highSpeedSteerAngle;
-    float t = Mathf::clamp01(kmh / highSpeedSteerAngleAtSpeed);
-    return Mathf::lerp(steerAngle, highSpeedSteerAngle, t);
+    float t = highSpeedSteerAngleAtSpeed <= 0 ? 1.0f : Mathf::clamp01(kmh / highSpeedSteerAngleAtSpeed);
+    return Mathf::clamp(Mathf::lerp(steerAngle, highSpeedSteerAngle, t), 0.0f, 60.0f);
 }
 
 void BusController::onStart() {

@@ -218,8 +218,8 @@ TEST(Contacts, DestroyingInAHandlerIsSafe) {
     auto grab = [&e](Collider& o) { e.destroyImmediate(&o.gameObject()); };
     zone->getComponent<ContactLog>()->onEnterTrigger = grab;
     zone2->getComponent<ContactLog>()->onEnterTrigger = grab;
-    app.step(5);
     Ref<SceneObject> gone(coin);
+    app.step(5);
     EXPECT_FALSE(gone);
     int enters = zone->getComponent<ContactLog>()->count("TriggerEnter Bus") +
                  zone2->getComponent<ContactLog>()->count("TriggerEnter Bus");

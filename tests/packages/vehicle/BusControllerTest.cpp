@@ -213,6 +213,10 @@ TEST(BusController, HighSpeedSteeringSettingsShapeTheTurn) {
     EXPECT_NEAR(atSpeed(c.highSpeedSteerAngleAtSpeed + 10), c.highSpeedSteerAngle, 1e-3f);
     c.highSpeedSteerAngleAtSpeed = 80;
     EXPECT_GT(atSpeed(60), c.highSpeedSteerAngle + 1);
+    // Stepped past zero by the tuning panel, the settings never turn the wheels the wrong way.
+    c.highSpeedSteerAngle = -3;
+    c.highSpeedSteerAngleAtSpeed = -2;
+    EXPECT_EQ(atSpeed(30), 0.0f);
 
     // On the road: a wider high-speed angle turns tighter at 40 km/h.
     auto radiusWith = [](float angle) {
