@@ -198,7 +198,7 @@ TEST(FreeRideScript, FromTheStartIntoTheRiverThroughTheBinary) {
                              "key up up\n"
                              "tap Panels/Fail/Card/Home\n"
                              "frames 2\n"
-                             "expect log 'MainMenu'\n";
+                             "expect scene MainMenu\n";
     std::string out;
     int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --scene " +
                          quoted("SampleScene 3") + " --data-dir " + quoted(dir.path() + "/data") +
