@@ -22,6 +22,23 @@ FullScreenAd pubraCard(AdRuntime& rt, const char* title, bool rewarded, std::fun
     ad.finished = [tl, closed = std::move(closed)](bool completed) { tl->after(0, [closed, completed] { closed(completed); }); };
     return ad;
 }
+// One load of an ad object: after the latency it is loaded and raises its loaded event, or raises
+// its failed event with the reason. `format` counts the request (see PubraSdk::loadRequests).
+template <class Ad>
+void loadAdObject(AdRuntime& rt, int format, std::shared_ptr<Ad> self, bool unitEmpty, std::atomic<bool>& loaded,
+                  const std::function<bool()>& stillWanted = {}) {
+    AdNetworks::of(rt.engine)->pubra().countLoad(format);
+    rt.completeLoad([self, unitEmpty, &loaded, stillWanted, msg = rt.settings.noFillMessage](bool filled) {
+        if (stillWanted && !stillWanted()) return;
+        if (filled && !unitEmpty) {
+            loaded = true;
+            self->OnAdLoaded.raise(self.get(), {});
+        } else {
+            self->OnAdFailedToLoad.raise(self.get(), {unitEmpty ? kEmptyUnit : msg, {}});
+        }
+    });
+}
+
 }  // namespace
 
 // ---- sizes ------------------------------------------------------------------------------------
@@ -82,33 +99,13 @@ PubraBanner::PubraBanner(AdRuntime& rt, std::string unitId, AdSize size, AdPosit
 
 void PubraBanner::loadAd(const AdRequest&) {
     auto self = shared_from_this();
-    AdNetworks::of(rt_.engine)->pubra().countLoad(0);
-    bool empty = unitId_.empty();
-    rt_.completeLoad([self, empty, msg = rt_.settings.noFillMessage](bool filled) {
-        if (self->destroyed_) return;
-        if (filled && !empty) {
-            self->loaded_ = true;
-            self->OnAdLoaded.raise(self.get(), {});
-        } else {
-            self->OnAdFailedToLoad.raise(self.get(), {empty ? kEmptyUnit : msg, {}});
-        }
-    });
+    loadAdObject(rt_, 0, self, unitId_.empty(), loaded_, [self] { return !self->isDestroyed(); });
 }
 
 // ---- interstitial -----------------------------------------------------------------------------
 
 void PubraInterstitial::loadAd(const AdRequest&) {
-    auto self = shared_from_this();
-    AdNetworks::of(rt_.engine)->pubra().countLoad(1);
-    bool empty = unitId_.empty();
-    rt_.completeLoad([self, empty, msg = rt_.settings.noFillMessage](bool filled) {
-        if (filled && !empty) {
-            self->loaded_ = true;
-            self->OnAdLoaded.raise(self.get(), {});
-        } else {
-            self->OnAdFailedToLoad.raise(self.get(), {empty ? kEmptyUnit : msg, {}});
-        }
-    });
+    loadAdObject(rt_, 1, shared_from_this(), unitId_.empty(), loaded_);
 }
 
 void PubraInterstitial::show() {
@@ -124,17 +121,7 @@ void PubraInterstitial::show() {
 // ---- rewarded video ---------------------------------------------------------------------------
 
 void PubraRewardedVideo::loadAd(const AdRequest&, const std::string& unitId) {
-    auto self = shared_from_this();
-    AdNetworks::of(rt_.engine)->pubra().countLoad(2);
-    bool empty = unitId.empty();
-    rt_.completeLoad([self, empty, msg = rt_.settings.noFillMessage](bool filled) {
-        if (filled && !empty) {
-            self->loaded_ = true;
-            self->OnAdLoaded.raise(self.get(), {});
-        } else {
-            self->OnAdFailedToLoad.raise(self.get(), {empty ? kEmptyUnit : msg, {}});
-        }
-    });
+    loadAdObject(rt_, 2, shared_from_this(), unitId.empty(), loaded_);
 }
 
 void PubraRewardedVideo::show() {
