@@ -3,6 +3,7 @@
 //
 // Further modes plug in at the marked places in run(): a flag in Options, a function in its own
 // app/*.cpp file, and one line here.
+#include <cstdlib>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +63,11 @@ int setUp(Engine& engine, const Options& o, std::string& message) {
     });
 
     std::string dataDir = PreferenceStore::defaultDirectory(o.dataDir);
-    if (dataDir.empty())
+    if (!o.script.empty() && o.dataDir.empty() && !std::getenv("PARVOLO_DATA_DIR")) {
+        // A script sets and checks keys freely: without a folder of its own it must never touch
+        // the player's saved game, so it gets a store in memory.
+        engine.log().info("script without --data-dir: the saved game is left alone, keys live in memory");
+    } else if (dataDir.empty())
         engine.log().warning("no data directory (HOME is not set); progress from this run will not be saved");
     else
         engine.store().open(dataDir);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdio>
 
 #include "tests/engine/scene/ContentFiles.h"
@@ -19,8 +20,8 @@ struct Result {
 };
 
 // Paths here come from the test itself (source and temporary folders), quoted for the shell.
-Result runBinary(const std::string& args) {
-    std::string cmd = std::string("'") + PARVOLO_BINARY + "' " + args + " 2>&1";
+Result runBinary(const std::string& args, const std::string& envPrefix = "") {
+    std::string cmd = envPrefix + "'" + PARVOLO_BINARY + "' " + args + " 2>&1";
     Result r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -90,4 +91,13 @@ TEST(ScriptRunnerBinaryTest, CheckExitsZeroOnCleanContentAndListsProblemsOtherwi
               std::string::npos)
         << dirty.out;
     EXPECT_NE(dirty.out.find("check: 1 scene, 2 problems\n"), std::string::npos) << dirty.out;
+}
+
+TEST(ScriptRunnerBinaryTest, AScriptWithoutADataFolderLeavesTheSavedGameAlone) {
+    pv::test::TempDir home;
+    std::string env = "env -u PARVOLO_DATA_DIR HOME='" + home.path() + "' XDG_DATA_HOME='" + home.path() + "/data' ";
+    Result r = runBinary("--headless --content '" + kData + "/binary' --script '" + kData + "/scripts/every_command.txt'",
+                         env);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/data/parvolo/preferences.txt")) << r.out;
 }
