@@ -1,0 +1,224 @@
+// The main menu from the real content folder: the generator's output is what is committed, the
+// panels are wired as the menu expects (in process, pressing the scene's own buttons), a paint
+// bought and applied in the garage reaches the gameplay buses' shared material, and a headless
+// script plays the menu from a fresh store into career level 1's loading bar through the binary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Material.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
+#include "game/ads/CustomAds.h"
+#include "game/core/Scenes.h"
+#include "game/menu/gui.h"
+#include "tests/support/HeadlessApp.h"
+
+namespace pv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSource = PARVOLO_SOURCE_DIR;
+const std::string kContent = kSource + "/content";
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs a command of the test's own making; returns its exit status and output.
+int run(const std::string& cmd, std::string& output) {
+    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
+    int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
+    test::TempDir dir;
+    std::string out;
+    ASSERT_EQ(run("python3 " + quoted(kSource + "/scripts/gen_menu.py") + " --out " + quoted(dir.path()), out), 0)
+        << out;
+    EXPECT_TRUE(slurp(dir.path() + "/content/scenes/MainMenu.json") == slurp(kContent + "/scenes/MainMenu.json"))
+        << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its output";
+}
+
+TEST(MainMenuContent, AHeadlessScriptFromAFreshStoreReachesCareerLevelOnesLoadingBar) {
+    test::TempDir dir;
+    std::string out;
+    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --date 2031-03-01 --data-dir " +
+                         quoted(dir.path() + "/data") + " --script " +
+                         quoted(kSource + "/tests/game/menu/data/fresh_store_to_career.txt"),
+                     out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
+}
+
+class MainMenuScene : public ::testing::Test {
+protected:
+    void open() {
+        installContent(app.engine(), kContent);
+        app.engine().scenes().loadScene(Scenes::MainMenu);
+        app.step(2);
+        menu = gui::instance.get();
+        ASSERT_NE(menu, nullptr);
+    }
+    SceneObject& at(const std::string& path) {
+        SceneObject* o = app.engine().findPath(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+    // Presses the scene's own button, as a tap does.
+    void press(const std::string& path) {
+        Button* b = at(path).getComponent<Button>();
+        ASSERT_NE(b, nullptr) << path;
+        ASSERT_TRUE(b->canAct()) << path << " cannot be pressed";
+        b->click();
+        app.step();
+    }
+    bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+    PreferenceStore& store() { return app.engine().store(); }
+
+    test::HeadlessApp app;
+    gui* menu = nullptr;
+};
+
+TEST_F(MainMenuScene, BackButtonsLeadBetweenThePanelsWithTheirPromotions) {
+    store().SetInt("Privacy", 1);
+    store().SetInt("Cash", 600);
+    open();
+    EXPECT_FALSE(shown("NoticeCanvas/Privacy"));
+    press("MenuCanvas/Main/Play");
+    EXPECT_TRUE(shown("MenuCanvas/Garage"));
+    press("MenuCanvas/Garage/Next");
+    EXPECT_TRUE(shown("MenuCanvas/Modes"));
+    EXPECT_FALSE(shown("MenuCanvas/MainPromo")) << "the main page's promotions stay behind";
+    app.step();
+    EXPECT_TRUE(shown("MenuCanvas/Modes/Promotions/Promo Fire"));
+    press("MenuCanvas/Modes/Back");
+    EXPECT_TRUE(shown("MenuCanvas/Garage"));
+    EXPECT_FALSE(shown("MenuCanvas/Modes"));
+    EXPECT_TRUE(shown("MenuCanvas/MainPromo"));
+    press("MenuCanvas/Garage/Next");
+    press("MenuCanvas/Modes/Career");
+    EXPECT_TRUE(shown("MenuCanvas/Career"));
+    EXPECT_FALSE(menu->adsScript->rotating());
+    press("MenuCanvas/Career/Back");
+    EXPECT_TRUE(shown("MenuCanvas/Modes"));
+    EXPECT_TRUE(menu->adsScript->rotating());
+    // The parking mode is bought through the button inside its lock mark, then opens its levels.
+    press("MenuCanvas/Modes/Parking/Lock/Unlock");
+    EXPECT_EQ(store().GetInt("Cash"), 100);
+    EXPECT_FALSE(shown("MenuCanvas/Modes/Parking/Lock"));
+    press("MenuCanvas/Modes/Parking");
+    EXPECT_TRUE(shown("MenuCanvas/Parking"));
+    press("MenuCanvas/Parking/Back");
+    EXPECT_TRUE(shown("MenuCanvas/Modes"));
+    // Free ride costs the same and there is not enough left.
+    press("MenuCanvas/Modes/FreeRide/Lock/Unlock");
+    EXPECT_TRUE(shown("NoticeCanvas/NotEnough"));
+    press("NoticeCanvas/NotEnough/Card/Ok");
+    EXPECT_FALSE(shown("NoticeCanvas/NotEnough"));
+    press("MenuCanvas/Modes/Back");
+    press("MenuCanvas/Garage/Back");
+    EXPECT_TRUE(shown("MenuCanvas/Main"));
+}
+
+TEST_F(MainMenuScene, AQualityToggleSetsTheLevelAndTheMenuAppliesTheStoredOneWhenItOpens) {
+    store().SetInt("Privacy", 1);
+    store().SetInt("quality", 2);
+    open();
+    EXPECT_EQ(app.engine().application().quality.level(), 3) << "the stored choice is applied at menu start";
+    press("MenuCanvas/Main/Side/Settings");
+    EXPECT_TRUE(shown("VolumeSliders/Card"));
+    Toggle* medium = at("VolumeSliders/Card/Quality/Medium").getComponent<Toggle>();
+    medium->onPointerClick({});
+    app.step();
+    EXPECT_EQ(store().GetInt("quality"), 1);
+    EXPECT_EQ(app.engine().application().quality.level(), 2);
+    EXPECT_TRUE(medium->isOn());
+    EXPECT_FALSE(at("VolumeSliders/Card/Quality/High").getComponent<Toggle>()->isOn());
+    EXPECT_FALSE(at("VolumeSliders/Card/Quality/Low").getComponent<Toggle>()->isOn());
+}
+
+TEST_F(MainMenuScene, ThePaintChosenInTheGarageIsOnTheGameplayBusesMaterial) {
+    store().SetInt("Privacy", 1);
+    store().SetInt("Cash", 250);
+    open();
+    press("MenuCanvas/Main/Garage");
+    press("MenuCanvas/Garage/Paints/Rows/Paints0/Red/Lock");
+    EXPECT_EQ(store().GetInt("red"), 1);
+    EXPECT_EQ(store().GetInt("Cash"), 50);
+    EXPECT_FALSE(shown("MenuCanvas/Garage/Paints/Rows/Paints0/Red/Lock"));
+    press("MenuCanvas/Garage/Paints/Rows/Paints0/Red");
+    MaterialPtr body = MaterialLibrary::find("BusPaint0");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->mainTexture, menu->car_1[0]);
+    EXPECT_EQ(MaterialLibrary::find("BusPaint0Doors")->mainTexture, menu->car_1[0]);
+
+    // A gameplay scene describing the bus material as the menu does gets the painted one.
+    nlohmann::json described = {{"name", "BusPaint0"},
+                                {"mainTexture", {{"texture", "paint"}, {"base", "#1f5fc8"}, {"stripe", "#f0f0f0"},
+                                                 {"pattern", "stripe"}}}};
+    EXPECT_EQ(MaterialLibrary::get(described)->mainTexture, menu->car_1[0]);
+    // Blue is bus 0's free paint and the material's own texture: tapping it paints the bus back.
+    press("MenuCanvas/Garage/Paints/Rows/Paints0/Blue");
+    EXPECT_EQ(body->mainTexture, Assets::texture(described["mainTexture"]));
+}
+
+// The gameplay buses (when their prefabs exist) use the garage's materials by the same names and
+// descriptions, so a paint carries over whichever scene defines the material first.
+TEST(MainMenuContent, TheGameplayBusPrefabsDescribeTheGaragesMaterialsAlike) {
+    nlohmann::json scene = nlohmann::json::parse(slurp(kContent + "/scenes/MainMenu.json"));
+    nlohmann::json garage;
+    for (const auto& o : scene["objects"])
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("component", "") == "gui") garage = c;
+    ASSERT_FALSE(garage.is_null());
+    std::map<std::string, nlohmann::json> ours = {{"BusPaint0", garage["car_mat1"][0]},
+                                                  {"BusPaint1", garage["car_mat2"]},
+                                                  {"BusPaint2", garage["car_mat3"]}};
+    int compared = 0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            if (auto m = j.find("sharedMaterial"); m != j.end() && m->is_object()) {
+                auto it = ours.find(m->value("name", ""));
+                if (it != ours.end()) {
+                    EXPECT_EQ(*m, it->second) << it->first;
+                    ++compared;
+                }
+            }
+            for (const auto& [k, v] : j.items()) walk(v);
+        } else if (j.is_array()) {
+            for (const auto& v : j) walk(v);
+        }
+    };
+    for (const auto& entry : fs::directory_iterator(kContent + "/prefabs"))
+        if (entry.path().extension() == ".json") walk(nlohmann::json::parse(slurp(entry.path())));
+    if (compared == 0) GTEST_SKIP() << "no gameplay bus prefab describes a bus material yet";
+}
+
+}  // namespace
+}  // namespace pv
