@@ -22,6 +22,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
+#include "game/ads/nativesharing.h"
+#include "packages/share/ShareBridge.h"
 #ifdef PARVOLO_HAVE_PLAYER
 #include <SDL2/SDL_hints.h>
 
@@ -140,6 +142,9 @@ int runWindow(Engine& engine, const Options& o) {
     // ends. Only real displays count unless SDL_VIDEODRIVER asks for another (the variable wins
     // over this hint).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    // A desktop session: web links open in the browser, the share button in the e-mail composer.
+    engine.application().setUrlOpener(&systemUrlOpener());
+    ShareBridge::setHandler(shareByEmail);
     int rc = runPlayer(engine, o);
     if (rc == kPlayerNoDisplay) std::fprintf(stderr, "parvolo: no window could be opened; %s\n", hint);
     return rc;

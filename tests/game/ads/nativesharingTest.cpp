@@ -2,6 +2,13 @@
 // gets them as separate arguments.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "engine/core/SceneObject.h"
 #include "game/ads/nativesharing.h"
 #include "packages/share/ShareBridge.h"
@@ -50,6 +57,31 @@ TEST(ShareByEmail, SubjectAndTextAreSeparateArgumentsAfterTheirOptions) {
     EXPECT_EQ(emailArguments(r),
               (std::vector<std::string>{"xdg-email", "--utf8", "--subject", "Parvolo; rm -rf ~", "--body",
                                         "--attach=/etc/passwd $(id)"}));
+}
+
+// A stand-in composer on PATH records the words it was started with, one a line.
+TEST(ShareByEmail, TheComposerGetsEachValueAsOneWordAndAMissingComposerIsReported) {
+    test::TempDir dir;
+    const std::string got = dir.path() + "/args";
+    {
+        std::ofstream script(dir.path() + "/xdg-email");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << got << ".tmp'\nmv '" << got
+               << ".tmp' '" << got << "'\n";
+    }
+    std::filesystem::permissions(dir.path() + "/xdg-email", std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+    EXPECT_TRUE(shareByEmail({"Parvolo", "https://parvolo.example.org/store?a=1&b=$(id)"}));
+    for (int i = 0; i < 200 && !std::filesystem::exists(got); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::stringstream words;
+    words << std::ifstream(got).rdbuf();
+    EXPECT_EQ(words.str(), "--utf8\n--subject\nParvolo\n--body\nhttps://parvolo.example.org/store?a=1&b=$(id)\n");
+
+    setenv("PATH", (dir.path() + "/nothing-here").c_str(), 1);
+    EXPECT_FALSE(shareByEmail({"Parvolo", "https://parvolo.example.org/store"}));
+    setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace
