@@ -326,8 +326,6 @@ def garage_panel():
                      {"component": "CustomButtons"}],
             [obj("Icon", [rect((0, 0), (42, 42)), image(icon("camera"), WHITE, raycast=False)]),
              label("Caption", "Hold", 20, MUTED, (0, -54), (120, 26))]),
-        obj("Unlock", [rect((0, -112), (300, 46), (0.5, 1)), image(rounded(300, 46, 23), "#d8423ad0")],
-            [label("Label", "LOCKED", 28, WHITE, (0, 0), (300, 46), bold=True)], active=False),
         obj("Lock", [rect((0, 70), (560, 210))], [
             obj("Icon", [rect((0, 36), (120, 120)), image(icon("lock"), "#ffffffe0", raycast=False)]),
             obj("Caption1", [rect((0, -62), (560, 60)), image(rounded(560, 60, 30), "#0b121ab0", raycast=False)],
@@ -345,6 +343,12 @@ def garage_panel():
             label("Heading", "PAINT", 24, YELLOW, (0, 50), (300, 30), bold=True),
             obj("Rows", [rect((0, -14), (480, 80))], [paint_row(0), paint_row(1), paint_row(2)]),
         ], pos=(100, 206), anchor=(0.5, 0)),
+        # Shown with the lock: the ribbon under the title and a hint where the paints would be.
+        obj("Unlock", [fill()], [
+            obj("Ribbon", [rect((0, -112), (300, 46), (0.5, 1)), image(rounded(300, 46, 23), "#d8423ad0")],
+                [label("Label", "LOCKED", 28, WHITE, (0, 0), (300, 46), bold=True)]),
+            label("PaintHint", "Buy this bus to paint it", 26, MUTED, (100, 196), (440, 40), anchor=(0.5, 0)),
+        ], active=False),
         button("Buy", (-44, 206), (240, 96), "BUY", [menu_op("Buycar")], YELLOW, anchor=(1, 0), pivot=(1, 0.5),
                caption_size=42, caption_color=INK, icon_name="coin", active=False),
         button("Next", (-44, 206), (240, 96), "NEXT", [menu_op("next"), set_active("MenuCanvas/MainPromo", False)],
@@ -362,7 +366,7 @@ def mode_card(name, x, caption, detail, icon_name, color, on_click, locked=None)
     ]
     if locked:
         op, path = locked
-        kids.append(lock_overlay("Lock", (w, h), 28, children=[
+        kids.append(lock_overlay("Lock", (w, h), 28, icon_at=(0, 60), icon_scale=0.3, children=[
             button("Unlock", (0, -110), (220, 64), str(MODE_PRICE), [menu_op(op)], YELLOW, caption_size=32,
                    caption_color=INK, icon_name="coin")]))
     return obj(name, [rect((x, 64), (w, h)), image(rounded(w, h, 30), color),
@@ -660,7 +664,11 @@ def scene(show=None):
         menu_canvas(),
         settings(),
         notices(),
-        {"prefab": "LoadingBar"},
+        {"prefab": "LoadingBar", "overrides": {
+            "BarBack": {"components": {"Image": {"sprite": rounded(760, 36, 18)}}},
+            "BarBack/Bar": {"components": {"Image": {"sprite": rounded(752, 28, 14)}}},
+            ".": {"children": [label("Tip", "Tip: the coach is the fastest bus in the garage", 26, MUTED, (0, -250),
+                                     (900, 40))]}}},
     ]
     if show:
         opened = set_open(objects, show)
@@ -746,6 +754,11 @@ def set_open(objects, name):
                 for other in walk(objects):
                     if other.get("name") == "Main":
                         other["active"] = False
+    if name == "LoadingBar":
+        for o in walk(objects):
+            if o.get("prefab") == "LoadingBar":
+                o["active"] = True
+                found = True
     if name == "Card":
         for o in walk(objects):
             if o.get("prefab") == "VolumeSliders":
