@@ -10,7 +10,7 @@ namespace pv {
 class SceneObject;
 
 class CustomAds : public Component {
-public:
+  public:
     Array<Ref<SceneObject>> adsSet;
 
     static constexpr float kSecondsPerPanel = 6;
@@ -23,7 +23,7 @@ public:
     bool rotating() const { return adRoutine != 0; }
     int nextIndex() const { return adIndex; }
 
-private:
+  private:
     Sequence adsRoutine(float timer);
 
     int adIndex = 0;

@@ -25,10 +25,17 @@ void dailybonus::setinfo(dailygiftcontroller* owner, const std::string& daytext,
     day->text = daytext;
     giftinfo->text = gifttext;
     switch (status) {
-        case 0: status0(); break;
-        case 1: status1(); break;
-        case 2: status2(); break;
-        default: break;
+        case 0:
+            status0();
+            break;
+        case 1:
+            status1();
+            break;
+        case 2:
+            status2();
+            break;
+        default:
+            break;
     }
 }
 
@@ -50,6 +57,8 @@ void dailybonus::status2() {
     getgiftbutton->setActive(false);
 }
 
-void dailybonus::onclickgetgift() { controller->GetGift(); }
+void dailybonus::onclickgetgift() {
+    controller->GetGift();
+}
 
 }  // namespace pv

@@ -14,14 +14,15 @@ class Text;
 class dailygiftcontroller;
 
 class dailybonus : public Component {
-public:
+  public:
     Ref<dailygiftcontroller> controller;
     Ref<Text> day;
     Ref<Text> giftinfo;
     Ref<SceneObject> giftedpanel;
     Ref<SceneObject> getgiftbutton;
 
-    void setinfo(dailygiftcontroller* owner, const std::string& daytext, const std::string& gifttext, int status);
+    void setinfo(dailygiftcontroller* owner, const std::string& daytext, const std::string& gifttext,
+                 int status);
     void status0();
     void status1();
     void status2();

@@ -25,7 +25,9 @@ void dailygiftcontroller::onLoad() {
     daily();
 }
 
-void dailygiftcontroller::onStart() { startSequence(onetime()); }
+void dailygiftcontroller::onStart() {
+    startSequence(onetime());
+}
 
 Sequence dailygiftcontroller::onetime() {
     co_await waitSeconds(3);
@@ -47,7 +49,8 @@ void dailygiftcontroller::load() {
 void dailygiftcontroller::daily() {
     MyStart(
         [this](int day) {
-            if (int cash = Progression::dailyGiftCash(day); cash > 0) Progression::earnCash(store(), cash, &log());
+            if (int cash = Progression::dailyGiftCash(day); cash > 0)
+                Progression::earnCash(store(), cash, &log());
         },
         kCycleDays);
 }

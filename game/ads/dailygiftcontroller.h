@@ -20,7 +20,7 @@ class SceneObject;
 class dailybonus;
 
 class dailygiftcontroller : public Component {
-public:
+  public:
     Ref<SceneObject> rewardPanel;
     // When the last gift was claimed; before any claim the earliest date (1 January of year 1).
     LocalDateTime lastgiftdatetime = earliest();
@@ -45,7 +45,7 @@ public:
     bool giftAvailable() const { return canusergetgift; }
     int cycleLength() const { return maxdaycount; }
 
-private:
+  private:
     Sequence onetime();
 
     int maxdaycount = 0;

@@ -15,7 +15,9 @@ extern char** environ;
 namespace pv {
 
 PV_COMPONENT(nativesharing) {
-    t.field("subject", &nativesharing::subject).field("body", &nativesharing::body).op("shareText", &nativesharing::shareText);
+    t.field("subject", &nativesharing::subject)
+        .field("body", &nativesharing::body)
+        .op("shareText", &nativesharing::shareText);
 }
 
 void nativesharing::shareText() {

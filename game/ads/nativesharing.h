@@ -12,7 +12,7 @@ namespace pv {
 struct ShareRequest;
 
 class nativesharing : public Component {
-public:
+  public:
     std::string subject = "Parvolo";
     std::string body = "https://parvolo.example.org/store/parvolo";  // the store page
 

@@ -6,7 +6,7 @@
 namespace pv {
 
 class CustomButtons : public Component {
-public:
+  public:
     static constexpr float kAlphaThreshold = 0.1f;
     void onStart() override;
 };

@@ -148,17 +148,24 @@ constexpr std::array<BusStats, Keys::kBuses> kStats{{{60, 75, 70}, {70, 80, 75},
 // The paint's index in each bus's row of paint textures.
 int textureIndex(Paint p) {
     switch (p) {
-        case Paint::Red: return 0;
-        case Paint::Green: return 1;
-        case Paint::Blue: return 2;
-        case Paint::Yellow: return 3;
-        case Paint::White: return 4;
-        case Paint::Purple: return 5;
+        case Paint::Red:
+            return 0;
+        case Paint::Green:
+            return 1;
+        case Paint::Blue:
+            return 2;
+        case Paint::Yellow:
+            return 3;
+        case Paint::White:
+            return 4;
+        case Paint::Purple:
+            return 5;
     }
     return 0;
 }
 
-constexpr std::array kAllPaints{Paint::Red, Paint::Green, Paint::Blue, Paint::Yellow, Paint::White, Paint::Purple};
+constexpr std::array kAllPaints{Paint::Red,    Paint::Green, Paint::Blue,
+                                Paint::Yellow, Paint::White, Paint::Purple};
 
 }  // namespace
 
@@ -166,8 +173,10 @@ constexpr std::array kAllPaints{Paint::Red, Paint::Green, Paint::Blue, Paint::Ye
 
 void gui::onLoad() {
     // One controller per menu: a later copy takes its object away, but still runs the steps below.
-    if (!instance) instance = this;
-    else engine().destroy(&gameObject());
+    if (!instance)
+        instance = this;
+    else
+        engine().destroy(&gameObject());
     PrivacyPanel->setActive(Keys::Privacy.get(*this) != 1);
     instializaunlock();
 }
@@ -462,10 +471,10 @@ Ref<SceneObject>& gui::paintLock(int bus, Paint p) {
     static const std::array<std::array<M, 6>, Keys::kBuses> marks{{
         {&gui::lockredimage, &gui::lockgreenimage, nullptr, &gui::lockpurpleimage, &gui::lockwhiteimage,
          &gui::lockyellowimage},
-        {&gui::lockredimage_1, nullptr, &gui::lockblueimage_1, &gui::lockpurpleimage_1, &gui::lockwhiteimage_1,
-         &gui::lockyellowimage_1},
-        {nullptr, &gui::lockgreenimage_2, &gui::lockblueimage_2, &gui::lockpurpleimage_2, &gui::lockwhiteimage_2,
-         &gui::lockyellowimage_2},
+        {&gui::lockredimage_1, nullptr, &gui::lockblueimage_1, &gui::lockpurpleimage_1,
+         &gui::lockwhiteimage_1, &gui::lockyellowimage_1},
+        {nullptr, &gui::lockgreenimage_2, &gui::lockblueimage_2, &gui::lockpurpleimage_2,
+         &gui::lockwhiteimage_2, &gui::lockyellowimage_2},
     }};
     M m = bus >= 0 && bus < Keys::kBuses ? marks[size_t(bus)][size_t(p)] : nullptr;
     if (!m) throw IndexOutOfRange("no lock mark for that paint on bus " + std::to_string(bus));
@@ -499,9 +508,13 @@ void gui::applyPaint(Paint p) {
     }
 }
 
-#define PV_GUI_PAINT_OPS(NAME, PAINT)                                                    \
-    void gui::buy_color##NAME() { guarded("buy_color" #NAME, [&] { buyPaint(PAINT); }); } \
-    void gui::NAME() { guarded(#NAME, [&] { applyPaint(PAINT); }); }
+#define PV_GUI_PAINT_OPS(NAME, PAINT)                         \
+    void gui::buy_color##NAME() {                             \
+        guarded("buy_color" #NAME, [&] { buyPaint(PAINT); }); \
+    }                                                         \
+    void gui::NAME() {                                        \
+        guarded(#NAME, [&] { applyPaint(PAINT); });           \
+    }
 
 PV_GUI_PAINT_OPS(red, Paint::Red)
 PV_GUI_PAINT_OPS(green, Paint::Green)

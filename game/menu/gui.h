@@ -35,7 +35,7 @@ class CustomAds;
 class TouchOrbit;
 
 class gui : public Component {
-public:
+  public:
     // The live menu controller, and the run's flags (kept across scene loads).
     static Ref<gui> instance;
     static bool& showrewarded;  // the menu's rewarded video pays 100 cash when earned
@@ -71,7 +71,8 @@ public:
     Ref<SceneObject> color1, color2, color3;
     Ref<SceneObject> lockredimage, lockgreenimage, lockpurpleimage, lockwhiteimage, lockyellowimage;
     Ref<SceneObject> lockredimage_1, lockblueimage_1, lockpurpleimage_1, lockwhiteimage_1, lockyellowimage_1;
-    Ref<SceneObject> lockgreenimage_2, lockblueimage_2, lockpurpleimage_2, lockwhiteimage_2, lockyellowimage_2;
+    Ref<SceneObject> lockgreenimage_2, lockblueimage_2, lockpurpleimage_2, lockwhiteimage_2,
+        lockyellowimage_2;
     Array<MaterialPtr> car_mat1;
     MaterialPtr car_mat2, car_mat3;
     Array<TexturePtr> car_1, car_2, car_3;
@@ -126,7 +127,7 @@ public:
     // The bus shown in the garage (tests, the inspector).
     int shownBus() const { return i; }
 
-private:
+  private:
     // Runs the online action when the device is online; otherwise shows the notice for 1 s.
     bool online();
     void garageStep();

@@ -12,13 +12,19 @@ PV_COMPONENT(My_camera) {
         .op("btn_released", &My_camera::btn_released);
 }
 
-void My_camera::btn_pressed() { Condition = true; }
-void My_camera::btn_released() { Condition = false; }
+void My_camera::btn_pressed() {
+    Condition = true;
+}
+void My_camera::btn_released() {
+    Condition = false;
+}
 
 void My_camera::update() {
     // The bound is tested before the step, so the view may end half a step past it.
-    if (Condition && cam->fieldOfView < kWide) cam->fieldOfView += kStep;
-    else if (!Condition && cam->fieldOfView > kNarrow) cam->fieldOfView -= kStep;
+    if (Condition && cam->fieldOfView < kWide)
+        cam->fieldOfView += kStep;
+    else if (!Condition && cam->fieldOfView > kNarrow)
+        cam->fieldOfView -= kStep;
 }
 
 }  // namespace pv

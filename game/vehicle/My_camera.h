@@ -9,7 +9,7 @@ namespace pv {
 class Camera;
 
 class My_camera : public Component {
-public:
+  public:
     Ref<Camera> cam;
     bool Condition = false;
 

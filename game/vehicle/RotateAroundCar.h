@@ -9,7 +9,7 @@ namespace pv {
 class Transform;
 
 class RotateAroundCar : public Component {
-public:
+  public:
     Ref<Transform> target;
     float distance = 10;
 

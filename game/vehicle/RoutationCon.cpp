@@ -10,6 +10,8 @@ PV_COMPONENT(RoutationCon) {
     t.field("speed", &RoutationCon::speed);
 }
 
-void RoutationCon::update() { transform().rotate(Vector3::up(), speed * time().deltaTime); }
+void RoutationCon::update() {
+    transform().rotate(Vector3::up(), speed * time().deltaTime);
+}
 
 }  // namespace pv

@@ -6,7 +6,7 @@
 namespace pv {
 
 class RoutationCon : public Component {
-public:
+  public:
     float speed = 15;
     void update() override;
 };

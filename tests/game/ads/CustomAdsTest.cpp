@@ -11,7 +11,7 @@ namespace pv {
 namespace {
 
 class CustomAdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.loadBuilt("Menu", [this](Scene& s) {
             ads = s.createObject("Promotions")->addComponent<CustomAds>();
@@ -43,8 +43,8 @@ TEST_F(CustomAdsTest, ThreePanelsTakeTurnsEverySixSecondsOfRealTimeEvenWhilePaus
         const char* panels;
     };
     double t = 0;
-    for (Mark m : {Mark{5.9, "100"}, Mark{6.1, "010"}, Mark{11.9, "010"}, Mark{12.1, "001"}, Mark{18.1, "100"},
-                   Mark{24.1, "010"}}) {
+    for (Mark m : {Mark{5.9, "100"}, Mark{6.1, "010"}, Mark{11.9, "010"}, Mark{12.1, "001"},
+                   Mark{18.1, "100"}, Mark{24.1, "010"}}) {
         app.run(m.at - t);
         t = m.at;
         EXPECT_EQ(shown(three), m.panels) << "at " << m.at << " s";

@@ -23,7 +23,7 @@ LocalDate date(const std::string& iso) {
 }
 
 class DailyGiftTest : public ::testing::Test {
-protected:
+  protected:
     // Opens the menu on `day` (at 09:30): a fresh controller with five slots and a hidden panel.
     void open(const std::string& day) {
         app.engine().setClock(std::make_unique<FixedClock>(LocalDateTime{date(day), 9, 30, 0}));
@@ -112,9 +112,9 @@ TEST_F(DailyGiftTest, AMissedDayStartsTheStreakOver) {
 TEST_F(DailyGiftTest, YesterdayAndTodayAreWholeDates) {
     struct Case {
         const char *last, *today;
-        int streak;     // stored position
+        int streak;  // stored position
         bool offered;
-        int pays;       // what the claim pays (0 when not offered)
+        int pays;  // what the claim pays (0 when not offered)
     };
     for (Case c : {
              Case{"2024-02-29", "2024-03-01", 2, true, 300},  // leap February

@@ -18,11 +18,12 @@ namespace pv {
 namespace {
 
 class NativeSharingTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { ShareBridge::setHandler(nullptr); }
     nativesharing* load() {
         nativesharing* share = nullptr;
-        app.loadBuilt("Menu", [&](Scene& s) { share = s.createObject("Share")->addComponent<nativesharing>(); });
+        app.loadBuilt("Menu",
+                      [&](Scene& s) { share = s.createObject("Share")->addComponent<nativesharing>(); });
         return share;
     }
     test::HeadlessApp app;
@@ -45,7 +46,8 @@ TEST_F(NativeSharingTest, TheRequestCarriesTheTitleAndTheStorePage) {
 
 TEST_F(NativeSharingTest, NoTakerForTheRequestShowsNothingAndTheMenuGoesOn) {
     nativesharing* share = load();
-    ShareBridge::setHandler([](const ShareRequest&) -> bool { throw std::runtime_error("no app takes text"); });
+    ShareBridge::setHandler(
+        [](const ShareRequest&) -> bool { throw std::runtime_error("no app takes text"); });
     EXPECT_NO_THROW(share->shareText());
     ShareBridge::setHandler([](const ShareRequest&) { return false; });
     EXPECT_NO_THROW(share->shareText());
@@ -65,8 +67,8 @@ TEST(ShareByEmail, TheComposerGetsEachValueAsOneWordAndAMissingComposerIsReporte
     const std::string got = dir.path() + "/args";
     {
         std::ofstream script(dir.path() + "/xdg-email");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << got << ".tmp'\nmv '" << got
-               << ".tmp' '" << got << "'\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << got << ".tmp'\nmv '"
+               << got << ".tmp' '" << got << "'\n";
     }
     std::filesystem::permissions(dir.path() + "/xdg-email", std::filesystem::perms::owner_all);
     const char* oldPath = std::getenv("PATH");
@@ -77,7 +79,8 @@ TEST(ShareByEmail, TheComposerGetsEachValueAsOneWordAndAMissingComposerIsReporte
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::stringstream words;
     words << std::ifstream(got).rdbuf();
-    EXPECT_EQ(words.str(), "--utf8\n--subject\nParvolo\n--body\nhttps://parvolo.example.org/store?a=1&b=$(id)\n");
+    EXPECT_EQ(words.str(),
+              "--utf8\n--subject\nParvolo\n--body\nhttps://parvolo.example.org/store?a=1&b=$(id)\n");
 
     setenv("PATH", (dir.path() + "/nothing-here").c_str(), 1);
     EXPECT_FALSE(shareByEmail({"Parvolo", "https://parvolo.example.org/store"}));

@@ -32,11 +32,13 @@ TEST_F(GarageTest, TheShownBusDecidesLockButtonsBarsAndPaintRows) {
         int bus, car2, car3;
         bool locked;
         float speed, brake, control;
-        const char* paints;  // the paint row shown, or nullptr
+        const char* paints;   // the paint row shown, or nullptr
         const char* caption;  // the caption shown under the lock
     };
-    for (Case c : {Case{0, 0, 0, false, 60, 75, 70, "Paints0", nullptr}, Case{1, 0, 0, true, 70, 80, 75, nullptr, "Caption1"},
-                   Case{1, 1, 0, false, 70, 80, 75, "Paints1", nullptr}, Case{2, 1, 0, true, 80, 85, 70, nullptr, "Caption2"},
+    for (Case c : {Case{0, 0, 0, false, 60, 75, 70, "Paints0", nullptr},
+                   Case{1, 0, 0, true, 70, 80, 75, nullptr, "Caption1"},
+                   Case{1, 1, 0, false, 70, 80, 75, "Paints1", nullptr},
+                   Case{2, 1, 0, true, 80, 85, 70, nullptr, "Caption2"},
                    Case{2, 0, 1, false, 80, 85, 70, "Paints2", nullptr}}) {
         SCOPED_TRACE("bus " + std::to_string(c.bus) + " Car2 " + std::to_string(c.car2) + " Car3 " +
                      std::to_string(c.car3));
@@ -47,7 +49,8 @@ TEST_F(GarageTest, TheShownBusDecidesLockButtonsBarsAndPaintRows) {
         app.step();
         EXPECT_EQ(menu->shownBus(), c.bus);
         EXPECT_TRUE(menu->Car[c.bus]->activeSelf());
-        for (const char* o : {"BusLock", "BusUnlock", "BuyBus"}) EXPECT_EQ(obj(o).activeSelf(), c.locked) << o;
+        for (const char* o : {"BusLock", "BusUnlock", "BuyBus"})
+            EXPECT_EQ(obj(o).activeSelf(), c.locked) << o;
         EXPECT_EQ(obj("GarageNext").activeSelf(), !c.locked);
         EXPECT_FLOAT_EQ(menu->slider_speed->value(), c.speed);
         EXPECT_FLOAT_EQ(menu->slider_brake->value(), c.brake);
@@ -67,8 +70,9 @@ TEST_F(GarageTest, BusesAreBoughtAtTheirPriceAndNotOneBelow) {
         const char* key;  // the ownership key that becomes 1, or nullptr
         int cashAfter;
     };
-    for (Case c : {Case{1, 3000, "Car2", 0}, Case{1, 2999, nullptr, 2999}, Case{2, 5000, "Car3", 0},
-                   Case{2, 4999, nullptr, 4999}, Case{2, 7000, "Car3", 2000}, Case{0, 100000, nullptr, 100000}}) {
+    for (Case c :
+         {Case{1, 3000, "Car2", 0}, Case{1, 2999, nullptr, 2999}, Case{2, 5000, "Car3", 0},
+          Case{2, 4999, nullptr, 4999}, Case{2, 7000, "Car3", 2000}, Case{0, 100000, nullptr, 100000}}) {
         SCOPED_TRACE("bus " + std::to_string(c.bus) + " cash " + std::to_string(c.cash));
         store().SetInt("Car2", 0);
         store().SetInt("Car3", 0);
@@ -81,7 +85,8 @@ TEST_F(GarageTest, BusesAreBoughtAtTheirPriceAndNotOneBelow) {
         EXPECT_EQ(store().GetInt("Car3"), c.key && std::string(c.key) == "Car3" ? 1 : 0);
         EXPECT_EQ(shown("NotEnough"), c.key == nullptr);
         app.step();
-        EXPECT_EQ(obj("GarageNext").activeSelf(), c.bus == 0 || c.key != nullptr) << "the next frame unlocks it";
+        EXPECT_EQ(obj("GarageNext").activeSelf(), c.bus == 0 || c.key != nullptr)
+            << "the next frame unlocks it";
     }
 }
 
@@ -109,7 +114,8 @@ TEST_F(GarageTest, PaintsCost200ExceptTheBusesFreePaint) {
         store().SetInt("Cars", c.bus);
         load();
         int keysBefore = 0;
-        for (const char* k : {"purple", "red", "blue_1", "yellow_1", "green_2", "white_2"}) keysBefore += store().GetInt(k);
+        for (const char* k : {"purple", "red", "blue_1", "yellow_1", "green_2", "white_2"})
+            keysBefore += store().GetInt(k);
         (menu->*c.buy)();
         if (c.key) {
             EXPECT_EQ(store().GetInt(c.key), 1);
@@ -124,7 +130,8 @@ TEST_F(GarageTest, PaintsCost200ExceptTheBusesFreePaint) {
                 EXPECT_TRUE(shown(c.lock));
             }
             int keysAfter = 0;
-            for (const char* k : {"purple", "red", "blue_1", "yellow_1", "green_2", "white_2"}) keysAfter += store().GetInt(k);
+            for (const char* k : {"purple", "red", "blue_1", "yellow_1", "green_2", "white_2"})
+                keysAfter += store().GetInt(k);
             EXPECT_EQ(keysAfter, keysBefore);
         }
     }
@@ -134,7 +141,8 @@ TEST_F(GarageTest, OwnedPaintsHaveTheirLockMarksHiddenWhenTheMenuOpens) {
     for (const char* key : {"white", "blue_1", "yellow_2"}) store().SetInt(key, 1);
     load();
     for (const char* mark : {"LockWhite0", "LockBlue1", "LockYellow2"}) EXPECT_FALSE(shown(mark)) << mark;
-    for (const char* mark : {"LockRed0", "LockWhite1", "LockWhite2", "LockPurple2"}) EXPECT_TRUE(shown(mark)) << mark;
+    for (const char* mark : {"LockRed0", "LockWhite1", "LockWhite2", "LockPurple2"})
+        EXPECT_TRUE(shown(mark)) << mark;
 }
 
 TEST_F(GarageTest, APaintGoesOnTheSharedMaterialsOnlyWhenFreeOrOwnedAndTheBusIsShown) {

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/Assets.h"
 #include "engine/core/SceneObject.h"
@@ -59,25 +58,28 @@ std::string slurp(const fs::path& p) {
 TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
     test::TempDir dir;
     std::string out;
-    ASSERT_EQ(run("python3 " + quoted(kSource + "/scripts/gen_menu.py") + " --out " + quoted(dir.path()), out), 0)
+    ASSERT_EQ(
+        run("python3 " + quoted(kSource + "/scripts/gen_menu.py") + " --out " + quoted(dir.path()), out), 0)
         << out;
-    EXPECT_TRUE(slurp(dir.path() + "/content/scenes/MainMenu.json") == slurp(kContent + "/scenes/MainMenu.json"))
-        << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its output";
+    EXPECT_TRUE(slurp(dir.path() + "/content/scenes/MainMenu.json") ==
+                slurp(kContent + "/scenes/MainMenu.json"))
+        << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its "
+           "output";
 }
 
 TEST(MainMenuContent, AHeadlessScriptFromAFreshStoreReachesCareerLevelOnesLoadingBar) {
     test::TempDir dir;
     std::string out;
-    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --date 2031-03-01 --data-dir " +
-                         quoted(dir.path() + "/data") + " --script " +
-                         quoted(kSource + "/tests/game/menu/data/fresh_store_to_career.txt"),
+    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) +
+                         " --headless --date 2031-03-01 --data-dir " + quoted(dir.path() + "/data") +
+                         " --script " + quoted(kSource + "/tests/game/menu/data/fresh_store_to_career.txt"),
                      out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
 }
 
 class MainMenuScene : public ::testing::Test {
-protected:
+  protected:
     void open() {
         installContent(app.engine(), kContent);
         app.engine().scenes().loadScene(Scenes::MainMenu);
@@ -179,9 +181,10 @@ TEST_F(MainMenuScene, ThePaintChosenInTheGarageIsOnTheGameplayBusesMaterial) {
     EXPECT_EQ(MaterialLibrary::find("BusPaint0Doors")->mainTexture, menu->car_1[0]);
 
     // A gameplay scene describing the bus material as the menu does gets the painted one.
-    nlohmann::json described = {{"name", "BusPaint0"},
-                                {"mainTexture", {{"texture", "paint"}, {"base", "#1f5fc8"}, {"stripe", "#f0f0f0"},
-                                                 {"pattern", "stripe"}}}};
+    nlohmann::json described = {
+        {"name", "BusPaint0"},
+        {"mainTexture",
+         {{"texture", "paint"}, {"base", "#1f5fc8"}, {"stripe", "#f0f0f0"}, {"pattern", "stripe"}}}};
     EXPECT_EQ(MaterialLibrary::get(described)->mainTexture, menu->car_1[0]);
     // Blue is bus 0's free paint and the material's own texture: tapping it paints the bus back.
     press("MenuCanvas/Garage/Paints/Rows/Paints0/Blue");

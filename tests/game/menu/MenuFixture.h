@@ -22,7 +22,7 @@
 namespace pv::test {
 
 class MenuFixture : public ::testing::Test {
-protected:
+  protected:
     void load() {
         MaterialLibrary::clear();
         app.loadBuilt("MainMenu", [this](Scene& s) { build(s); });
@@ -123,13 +123,20 @@ protected:
         g->color2 = make("Paints1", false);
         g->color3 = make("Paints2", false);
         for (auto [field, name] : std::initializer_list<std::pair<Ref<SceneObject> gui::*, const char*>>{
-                 {&gui::lockredimage, "LockRed0"},        {&gui::lockgreenimage, "LockGreen0"},
-                 {&gui::lockpurpleimage, "LockPurple0"},  {&gui::lockwhiteimage, "LockWhite0"},
-                 {&gui::lockyellowimage, "LockYellow0"},  {&gui::lockredimage_1, "LockRed1"},
-                 {&gui::lockblueimage_1, "LockBlue1"},    {&gui::lockpurpleimage_1, "LockPurple1"},
-                 {&gui::lockwhiteimage_1, "LockWhite1"},  {&gui::lockyellowimage_1, "LockYellow1"},
-                 {&gui::lockgreenimage_2, "LockGreen2"},  {&gui::lockblueimage_2, "LockBlue2"},
-                 {&gui::lockpurpleimage_2, "LockPurple2"}, {&gui::lockwhiteimage_2, "LockWhite2"},
+                 {&gui::lockredimage, "LockRed0"},
+                 {&gui::lockgreenimage, "LockGreen0"},
+                 {&gui::lockpurpleimage, "LockPurple0"},
+                 {&gui::lockwhiteimage, "LockWhite0"},
+                 {&gui::lockyellowimage, "LockYellow0"},
+                 {&gui::lockredimage_1, "LockRed1"},
+                 {&gui::lockblueimage_1, "LockBlue1"},
+                 {&gui::lockpurpleimage_1, "LockPurple1"},
+                 {&gui::lockwhiteimage_1, "LockWhite1"},
+                 {&gui::lockyellowimage_1, "LockYellow1"},
+                 {&gui::lockgreenimage_2, "LockGreen2"},
+                 {&gui::lockblueimage_2, "LockBlue2"},
+                 {&gui::lockpurpleimage_2, "LockPurple2"},
+                 {&gui::lockwhiteimage_2, "LockWhite2"},
                  {&gui::lockyellowimage_2, "LockYellow2"}})
             g->*field = make(name, true);
         for (const char* name : {"TestBus0", "TestBus0Doors"})

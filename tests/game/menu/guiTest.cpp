@@ -17,7 +17,8 @@ TEST_F(GuiTest, AFreshInstallUnlocksLevelOneOfEachModeAndShowsThePrivacyNotice) 
     load();
     EXPECT_EQ(store().GetInt("LevelCompleted"), 1);
     EXPECT_EQ(store().GetInt("LevelCompletedparking"), 1);
-    for (const char* key : {"Level", "Parking", "Mode", "Cash", "Privacy"}) EXPECT_FALSE(store().HasKey(key)) << key;
+    for (const char* key : {"Level", "Parking", "Mode", "Cash", "Privacy"})
+        EXPECT_FALSE(store().HasKey(key)) << key;
     EXPECT_TRUE(shown("Privacy"));
     EXPECT_TRUE(menu->level[0]->interactable);
     EXPECT_FALSE(menu->level[1]->interactable);
@@ -39,8 +40,10 @@ TEST_F(GuiTest, LevelButtonsUnlockExactlyUpToTheStoredCounts) {
             EXPECT_EQ(menu->Locked[k]->activeSelf(), k >= c.career) << c.career << " level " << k + 1;
         }
         for (int k = 0; k < 40; ++k) {
-            EXPECT_EQ(menu->levelparking[k]->interactable, k < c.parking) << c.parking << " parking " << k + 1;
-            EXPECT_EQ(menu->Locked_Parking[k]->activeSelf(), k >= c.parking) << c.parking << " parking " << k + 1;
+            EXPECT_EQ(menu->levelparking[k]->interactable, k < c.parking)
+                << c.parking << " parking " << k + 1;
+            EXPECT_EQ(menu->Locked_Parking[k]->activeSelf(), k >= c.parking)
+                << c.parking << " parking " << k + 1;
         }
         // Reopening the menu keeps the counts as they are.
         EXPECT_EQ(store().GetInt("LevelCompleted"), c.career);
@@ -109,7 +112,8 @@ TEST_F(GuiTest, ModesAreBoughtAtTheirPriceAndNotOneBelow) {
         store().SetInt("BuyFreeMode", 0);
         store().SetInt("Cash", c.cash);
         load();
-        Button* button = std::string(c.key) == "BuyParkingMode" ? menu->ParkingButton.get() : menu->FreeButton.get();
+        Button* button =
+            std::string(c.key) == "BuyParkingMode" ? menu->ParkingButton.get() : menu->FreeButton.get();
         (menu->*c.buy)();
         EXPECT_EQ(cash(), c.bought ? c.cash - 500 : c.cash);
         EXPECT_EQ(store().GetInt(c.key), c.bought ? 1 : 0);
@@ -174,9 +178,10 @@ TEST_F(GuiTest, OfflineActionsShowTheNoticeForOneSecondAndDoNothingElse) {
         const char* name;
         std::function<void()> act;
     };
-    for (const Case& c : {Case{"openurl", [&] { menu->openurl("https://parvolo.example.org/"); }},
-                          Case{"showAD", [&] { menu->showAD(); }}, Case{"showADVidra", [&] { menu->showADVidra(); }},
-                          Case{"reardedvideo", [&] { menu->reardedvideo(); }}}) {
+    for (const Case& c :
+         {Case{"openurl", [&] { menu->openurl("https://parvolo.example.org/"); }},
+          Case{"showAD", [&] { menu->showAD(); }}, Case{"showADVidra", [&] { menu->showADVidra(); }},
+          Case{"reardedvideo", [&] { menu->reardedvideo(); }}}) {
         SCOPED_TRACE(c.name);
         c.act();
         EXPECT_TRUE(shown("NoInternet"));
@@ -193,7 +198,8 @@ TEST_F(GuiTest, OfflineActionsShowTheNoticeForOneSecondAndDoNothingElse) {
     menu->openurl("file:///etc/passwd");
     menu->reardedvideo();
     EXPECT_FALSE(shown("NoInternet"));
-    EXPECT_EQ(app.engine().application().openedUrls(), std::vector<std::string>{"https://parvolo.example.org/more"});
+    EXPECT_EQ(app.engine().application().openedUrls(),
+              std::vector<std::string>{"https://parvolo.example.org/more"});
     EXPECT_TRUE(gui::showrewarded) << "set before the request, even with no ad manager to take it";
 }
 
