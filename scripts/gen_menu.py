@@ -505,9 +505,9 @@ def notices():
         label("Label", "No internet connection", 30, WHITE, (0, 0), (520, 76), bold=True)], active=False)
     privacy = dim_panel("Privacy", [card("Card", (760, 470), [
         label("Title", "Your privacy", 46, WHITE, (0, 180), (700, 60), bold=True),
-        label("Body1", "Parvolo keeps your progress on this device. Ads may use", 25, MUTED, (0, 118), (700, 34)),
-        label("Body2", "an advertising identifier to choose what to show you.", 25, MUTED, (0, 84), (700, 34)),
-        button("Policy", (0, 26), (340, 52), "Read the privacy policy", [menu_op("openurl", PRIVACY_PAGE)],
+        label("Body1", "Your progress stays on this device. The ads in the game", 24, MUTED, (0, 118), (720, 34)),
+        label("Body2", "may use an advertising identifier to choose what to show.", 24, MUTED, (0, 84), (720, 34)),
+        button("Policy", (0, 26), (440, 52), "Read the privacy policy", [menu_op("openurl", PRIVACY_PAGE)],
                "#00000000", caption_size=26, caption_color=YELLOW),
         obj("Tick", [rect((-300, -54), (64, 64)), image(rounded(64, 64, 14), GREY),
                      {"component": "Toggle", "isOn": False, "graphic": "NoticeCanvas/Privacy/Card/Tick/Check",
