@@ -1,0 +1,702 @@
+#include "game/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "game/autopilot/Finger.h"
+#include "game/career/CountdownScript.h"
+#include "game/career/EnemyCatch.h"
+#include "game/career/FireFighter.h"
+#include "game/career/GameManager.h"
+#include "game/career/Level9.h"
+#include "game/career/WaterCannon.h"
+#include "game/career/distanceFail.h"
+#include "game/career/level12.h"
+#include "game/core/RouteHint.h"
+#include "game/freeride/FreeRideManager.h"
+#include "game/menu/gui.h"
+#include "game/parking/Gamemanager.h"
+#include "packages/vehicle/BusController.h"
+#include "packages/waypoints/WaypointFollower.h"
+
+namespace pv {
+
+PV_COMPONENT(Autopilot) {
+    t.field("mode", &Autopilot::mode)
+        .field("level", &Autopilot::level)
+        .field("demo", &Autopilot::demo)
+        .field("freeRideSeconds", &Autopilot::freeRideSeconds)
+        .field("giveUpSeconds", &Autopilot::giveUpSeconds)
+        .field("stuckSeconds", &Autopilot::stuckSeconds);
+}
+
+namespace {
+
+constexpr int kCareerLevels = 10;
+constexpr int kParkingLevels = 40;
+constexpr int kSettleFrames = 20;     // frames after a tap before the next one (panels change)
+constexpr int kMenuPatience = 900;    // frames the menu may stay without progress
+constexpr float kBusFront = 6.3f;     // m from the bus's origin to its front bumper
+
+bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
+
+template <class T>
+T* firstActive(const Ref<T>& r) {
+    return r && r->isActiveAndEnabled() ? r.get() : nullptr;
+}
+
+Vector2 ground(Vector3 v) { return {v.x, v.z}; }
+
+std::string fmt(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+std::string at(Vector2 p) { return "(" + fmt(p.x) + ", " + fmt(p.y) + ")"; }
+
+// The route hint inside `root` when it has one, else the first active one anywhere.
+RouteHint* hintUnder(Engine& engine, SceneObject* root) {
+    if (root && root->activeInHierarchy())
+        for (RouteHint* h : root->getComponentsInChildren<RouteHint>(false))
+            if (h->isActiveAndEnabled()) return h;
+    return engine.findComponent<RouteHint>();
+}
+
+template <class T>
+std::vector<T*> allActive(Engine& engine) {
+    std::vector<T*> out;
+    if (Scene* s = engine.activeScene())
+        for (SceneObject* root : s->roots())
+            if (root && root->activeInHierarchy())
+                for (T* c : root->getComponentsInChildren<T>(false))
+                    if (c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+const char* Autopilot::modeName(int m) {
+    return m == Career ? "career" : (m == Parking ? "parking" : (m == FreeRide ? "freeride" : "unknown"));
+}
+
+int Autopilot::modeFromName(const std::string& name) {
+    if (name == "career") return Career;
+    if (name == "parking") return Parking;
+    if (name == "freeride") return FreeRide;
+    return 0;
+}
+
+Autopilot* Autopilot::find(Engine& engine) {
+    for (SceneObject* root : engine.persistentScene().roots())
+        if (root)
+            if (auto* a = root->getComponent<Autopilot>()) return a;
+    return nullptr;
+}
+
+Autopilot* Autopilot::attach(Engine& engine, int m, int lv) {
+    Autopilot* a = find(engine);
+    if (!a) {
+        SceneObject* obj = engine.createObject("Autopilot");
+        engine.makePersistent(obj);
+        a = obj->addComponent<Autopilot>();
+    }
+    a->mode = m;
+    a->level = lv;
+    return a;
+}
+
+std::string Autopilot::Result::line() const {
+    std::string out = std::string("autopilot: ") + modeName(mode);
+    if (mode != FreeRide) out += " level " + std::to_string(level);
+    const char* word = outcome == Outcome::Won    ? "won"
+                       : outcome == Outcome::Lost ? "lost"
+                       : outcome == Outcome::CouldNotRun ? "could not run"
+                                                         : "playing";
+    out += std::string(" ") + word;
+    if (outcome == Outcome::CouldNotRun) return out + ": " + reason;
+    out += " in " + fmt(seconds) + " s";
+    out += countdownLeft >= 0 ? ", " + fmt(countdownLeft) + " s left on the countdown" : ", no countdown";
+    if (mode != Career) out += ", " + std::to_string(coins) + (coins == 1 ? " coin" : " coins");
+    if (!reason.empty()) out += " (" + reason + ")";
+    return out;
+}
+
+// ---- input ----------------------------------------------------------------------------------
+
+void Autopilot::send(const AutopilotInput& e) {
+    if (onInput) onInput(e);
+    e.applyTo(input());
+}
+
+void Autopilot::setDriving(const DriveInputs& in) {
+    auto axis = [&](const char* name, float now, float before) {
+        if (!sentAny_ || now != before) send(AutopilotInput::axis(name, now));
+    };
+    axis("throttle", in.throttle, sent_.throttle);
+    axis("brake", in.brake, sent_.brake);
+    axis("steer", in.steer, sent_.steer);
+    if (!sentAny_ ? in.handbrake : in.handbrake != sent_.handbrake) send(AutopilotInput::key("space", in.handbrake));
+    sent_ = in;
+    sentAny_ = true;
+}
+
+void Autopilot::letGo() {
+    if (finger_) finger_->releaseAll();
+    if (sentAny_) setDriving(DriveInputs{});
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void Autopilot::onStart() {
+    finger_ = std::make_unique<Finger>(engine(), [this](const AutopilotInput& e) { send(e); });
+    result_.mode = mode;
+    result_.level = level;
+}
+
+void Autopilot::onDisable() { letGo(); }
+
+void Autopilot::onDestroy() { finger_.reset(); }
+
+void Autopilot::lateUpdate() {
+    if (!finger_) onStart();
+    finger_->update();
+    if (phase_ == Phase::Done) return;
+    if (gui* g = firstActive(gui::instance)) {
+        (void)g;
+        if (phase_ != Phase::Menu) {
+            phase_ = Phase::Menu;
+            waitingSince_ = time().frameCount;
+            manager_.reset();
+        }
+        menu();
+        return;
+    }
+    Component* m = nullptr;
+    if (GameManager* c = firstActive(GameManager::Instance)) m = c;
+    else if (Gamemanager* p = firstActive(Gamemanager::instance)) m = p;
+    else if (FreeRideManager* f = firstActive(FreeRideManager::Instance)) m = f;
+    if (!m) {
+        phase_ = Phase::Waiting;
+        return;
+    }
+    phase_ = Phase::Level;
+    if (manager_.get() != m) {
+        manager_ = Ref<Component>(m);
+        newAttempt();
+    }
+    levelStep();
+}
+
+void Autopilot::couldNotRun(const std::string& why) {
+    result_.mode = mode;
+    result_.level = level;
+    finish(Outcome::CouldNotRun, why);
+}
+
+void Autopilot::finish(Outcome o, const std::string& reason) {
+    letGo();
+    result_.outcome = o;
+    result_.reason = reason;
+    result_.seconds = std::max(0.0, time().time - levelStart_);
+    if (o != Outcome::CouldNotRun) result_.countdownLeft = countdownLeft();
+    if (o == Outcome::CouldNotRun) result_.seconds = 0;
+    results_.push_back(result_);
+    if (onResult) onResult(result_);
+    if (!demo) {
+        phase_ = Phase::Done;
+        return;
+    }
+    nextActionFrame_ = time().frameCount + 120;  // let a watcher see the panel
+}
+
+// ---- the menu -------------------------------------------------------------------------------
+
+bool Autopilot::tapOp(const std::string& op, int arg) {
+    Button* b = finger_->buttonCalling(op, arg);
+    if (!b) {
+        lastMenuProblem_ = "no button to press for " + op;
+        return false;
+    }
+    std::string why;
+    if (!finger_->tap(b->gameObject(), why)) {
+        lastMenuProblem_ = why;
+        return false;
+    }
+    nextActionFrame_ = time().frameCount + kSettleFrames;
+    waitingSince_ = time().frameCount;
+    return true;
+}
+
+void Autopilot::menu() {
+    gui& g = *gui::instance;
+    if (demoDone_ || finger_->busy() || time().frameCount < nextActionFrame_) return;
+    if (result_.outcome != Outcome::Playing && demo) {
+        // Back in the menu after a level of a demo: the next target was chosen already.
+        result_ = Result{};
+    }
+    result_.mode = mode;
+    result_.level = level;
+    if (time().frameCount - waitingSince_ > kMenuPatience)
+        return couldNotRun("the menu did not get on: " + (lastMenuProblem_.empty() ? "nothing to press" : lastMenuProblem_));
+    if (shown(g.Loading_Bar)) {
+        waitingSince_ = time().frameCount;
+        return;
+    }
+    const int cash = store().GetInt("Cash");
+    auto tapObject = [&](SceneObject& o) {
+        std::string why;
+        if (finger_->tap(o, why)) {
+            nextActionFrame_ = time().frameCount + kSettleFrames;
+            waitingSince_ = time().frameCount;
+        } else {
+            lastMenuProblem_ = why;
+        }
+    };
+    if (shown(g.NotEnoughPanel)) {
+        return couldNotRun(std::string("not enough cash to buy the ") + modeName(mode) + " mode (Cash " +
+                           std::to_string(cash) + ", it costs 500)");
+    }
+    if (shown(g.PrivacyPanel)) {
+        if (g.privacytogle && !g.privacytogle->isOn()) tapObject(g.privacytogle->gameObject());
+        else if (g.Privacybtn) tapObject(g.Privacybtn->gameObject());
+        return;
+    }
+    if (mode == Career && shown(g.level_Panel)) {
+        if (level < 1 || level > g.level.length()) return couldNotRun("there is no career level " + std::to_string(level));
+        Button* b = g.level[level - 1].get();
+        if (!b || !b->interactable)
+            return couldNotRun("career level " + std::to_string(level) + " is locked (LevelCompleted " +
+                               std::to_string(store().GetInt("LevelCompleted")) + ")");
+        return tapObject(b->gameObject());
+    }
+    if (mode == Parking && shown(g.Parking_panel)) {
+        if (level < 1 || level > g.levelparking.length())
+            return couldNotRun("there is no parking level " + std::to_string(level));
+        Button* b = g.levelparking[level - 1].get();
+        if (!b || !b->interactable)
+            return couldNotRun("parking level " + std::to_string(level) + " is locked (LevelCompletedparking " +
+                               std::to_string(store().GetInt("LevelCompletedparking")) + ")");
+        return tapObject(b->gameObject());
+    }
+    if (shown(g.Mode_panel)) {
+        if (mode == Career) {
+            tapOp("SelectCareer");
+            return;
+        }
+        Ref<Button>& modeButton = mode == Parking ? g.ParkingButton : g.FreeButton;
+        if (modeButton && modeButton->interactable && modeButton->isActiveAndEnabled())
+            return tapObject(modeButton->gameObject());
+        // Not bought yet: buy it as a player would, when the cash is there.
+        if (cash < 500)
+            return couldNotRun(std::string("the ") + modeName(mode) + " mode is not bought and Cash is " +
+                               std::to_string(cash) + " (it costs 500)");
+        tapOp(mode == Parking ? "BuyParkingMode" : "BuyFreeMode");
+        return;
+    }
+    if (shown(g.Garrage_Panel)) {
+        if (shown(g.GarageNextbtn)) {
+            tapOp("next");
+            return;
+        }
+        // The shown bus is not owned: look at the next one.
+        if (++carTries_ > 6) return couldNotRun("no owned bus can be chosen in the garage");
+        tapOp("CarChangeNext");
+        return;
+    }
+    if (shown(g.MainMenu_Panel)) {
+        if (!tapOp("OnGarrage")) tapOp("next");
+        return;
+    }
+    if (lastMenuProblem_.empty()) lastMenuProblem_ = "no menu panel is shown";
+}
+
+// ---- a level ----------------------------------------------------------------------------------
+
+void Autopilot::newAttempt() {
+    Result r;
+    r.mode = dynamic_cast<GameManager*>(manager_.get()) ? Career
+             : dynamic_cast<Gamemanager*>(manager_.get()) ? Parking
+                                                           : FreeRide;
+    r.level = r.mode == Career ? store().GetInt("Level") : (r.mode == Parking ? store().GetInt("Parking") : 1);
+    if (r.mode != mode || r.level != level) {
+        // Playing what is there (a script switched the autopilot on inside a level).
+        mode = r.mode;
+        level = r.level;
+    }
+    result_ = r;
+    levelStart_ = time().time;
+    lastProgressTime_ = time().time;
+    bestRemaining_ = 1e30f;
+    blockedSince_ = recoverUntil_ = -1;
+    recoveries_ = 0;
+    ramPhase_ = 0;
+    hint_.reset();
+    driver_ = RouteDriver();
+    carTries_ = 0;
+    letGo();
+}
+
+double Autopilot::countdownLeft() const {
+    if (result_.mode != Career) return -1;
+    for (CountdownScript* c : allActive<CountdownScript>(const_cast<Engine&>(engine()))) {
+        if (!c->img) continue;
+        double frames = (1.0 - double(c->img->fillAmount())) * double(c->timer) / double(CountdownScript::kStepPerFrame);
+        return std::max(0.0, frames / 60.0);
+    }
+    return -1;
+}
+
+std::string Autopilot::where() const {
+    std::string out;
+    if (SceneObject* bus = engine().findWithTag("Player")) out = "bus at " + at(ground(bus->transform().position()));
+    if (!driver_.path().empty()) {
+        float left = driver_.remaining();
+        out += ", leg " + std::to_string(driver_.leg() + 1) + " of " + std::to_string(driver_.path().legs().size());
+        if (std::isfinite(left)) out += ", " + fmt(left) + " m short of the route's end";
+    } else {
+        out += ", no route hint";
+    }
+    return out;
+}
+
+bool Autopilot::levelEnded() {
+    if (result_.outcome != Outcome::Playing) return true;
+    const double seconds = time().time - levelStart_;
+    if (auto* gm = dynamic_cast<GameManager*>(manager_.get())) {
+        if (shown(gm->CompletePanel)) {
+            finish(Outcome::Won, "");
+            return true;
+        }
+        if (shown(gm->FailPanel)) {
+            double left = countdownLeft();
+            finish(Outcome::Lost, std::string(left == 0 ? "the countdown ran out" : "the fail panel came up") + ", " + where());
+            return true;
+        }
+        return false;
+    }
+    if (auto* pm = dynamic_cast<Gamemanager*>(manager_.get())) {
+        result_.coins = pm->coins() / 5;
+        if (shown(pm->panelGameCompleat)) {
+            finish(Outcome::Won, "");
+            return true;
+        }
+        if (shown(pm->panelGamefail) || pm->gameOver) {
+            std::string hit = pm->NewTarget ? pm->NewTarget->owner()->path() : std::string("something");
+            // The crash decides the outcome; the failed panel follows 2 seconds later.
+            finish(Outcome::Lost, "hit " + hit + ", " + where());
+            return true;
+        }
+        if (seconds > giveUpSeconds) {
+            finish(Outcome::Lost, "timed out, " + where());
+            return true;
+        }
+        return false;
+    }
+    if (auto* fm = dynamic_cast<FreeRideManager*>(manager_.get())) {
+        result_.coins = fm->coins() / FreeRideManager::CoinValue;
+        if (shown(fm->FailPanel)) {
+            finish(Outcome::Lost, "the ride failed, " + where());
+            return true;
+        }
+        if (seconds >= freeRideSeconds) {
+            if (result_.coins > 0) finish(Outcome::Won, "");
+            else finish(Outcome::Lost, "no coins taken, " + where());
+            return true;
+        }
+    }
+    return false;
+}
+
+void Autopilot::levelStep() {
+    if (result_.outcome != Outcome::Playing) {
+        if (demo && !demoDone_ && time().frameCount >= nextActionFrame_ && !finger_->busy())
+            nextTarget(result_.outcome == Outcome::Won);
+        return;
+    }
+    if (levelEnded()) return;
+    if (finger_->busy()) return;
+    bool driving = true;
+    if (time().frameCount >= nextActionFrame_) {
+        if (result_.mode == Career) careerExtras(driving);
+        else if (result_.mode == Parking) parkingExtras(driving);
+    }
+    if (driving) drive();
+}
+
+void Autopilot::careerExtras(bool& driving) {
+    auto& gm = static_cast<GameManager&>(*manager_);
+    if (shown(gm.Instruction_Panel)) {
+        driving = false;
+        if (shown(gm.FadeinScreen)) return;  // the fade-in lies over it
+        tapOp("Instruction_Next");
+        return;
+    }
+    // A cutscene with a skip button: skip it.
+    if (!shown(gm.vico_Canvas) && finger_->buttonCalling("skip")) {
+        driving = false;
+        tapOp("skip");
+        return;
+    }
+    if (fireFighting()) driving = false;
+}
+
+void Autopilot::parkingExtras(bool& driving) {
+    auto& pm = static_cast<Gamemanager&>(*manager_);
+    if (shown(pm.SkipPanel)) {
+        driving = false;
+        tapOp("SkipCameraAnim");
+    }
+}
+
+bool Autopilot::fireFighting() {
+    Level9* lv = nullptr;
+    SceneObject* panel = nullptr;
+    for (Level9* l : allActive<Level9>(engine()))
+        for (const Ref<SceneObject>* p : {&l->firecontrol1, &l->firecontrol2, &l->firecontrol3})
+            if (shown(*p)) {
+                lv = l;
+                panel = p->get();
+            }
+    if (!lv) return false;
+    (void)panel;
+    setDriving(RouteDriver::pedals(BusState{}, 0, 0));
+    WaterCannon* cannon = engine().findComponent<WaterCannon>();
+    SceneObject* bus = engine().findWithTag("Player");
+    // The fire still burning nearest the bus.
+    Transform* fire = nullptr;
+    float best = 1e30f;
+    auto consider = [&](Component& c) {
+        if (!bus) return;
+        float d = Vector3::distance(c.transform().position(), bus->transform().position());
+        if (d < best) {
+            best = d;
+            fire = &c.transform();
+        }
+    };
+    for (FireFighter* f : allActive<FireFighter>(engine()))
+        if (!f->p || f->p->isEmitting()) consider(*f);
+    for (level12* f : allActive<level12>(engine())) consider(*f);
+    if (!cannon || !fire || !bus) return true;
+    Vector3 from = cannon->transform().position();
+    Vector3 to = fire->position();
+    float heading = bus->transform().eulerAngles().y;
+    float wantYaw = Mathf::deltaAngle(heading, std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg);
+    float yawErr = Mathf::deltaAngle(cannon->yaw, wantYaw);
+    float flat = std::hypot(to.x - from.x, to.z - from.z);
+    float wantPitch = Mathf::clamp(std::atan2(to.y - from.y, std::max(flat, 0.1f)) * Mathf::Rad2Deg, cannon->minPitch,
+                                   cannon->maxPitch);
+    float pitchErr = wantPitch - cannon->pitch;
+    std::string why;
+    auto holdOp = [&](const char* op, int arg, bool on) {
+        if (HoldButton* h = finger_->holdCalling(op, arg)) finger_->hold(h->gameObject(), on, why);
+    };
+    holdOp("Turn", 1, yawErr > 2);
+    holdOp("Turn", -1, yawErr < -2);
+    holdOp("Tilt", 1, pitchErr > 2);
+    holdOp("Tilt", -1, pitchErr < -2);
+    holdOp("Spray", 1, std::fabs(yawErr) < 8);
+    return true;
+}
+
+float Autopilot::obstacleAhead(SceneObject& bus, Vector2 dir, bool chasing) const {
+    PhysicsSystem* phys = engine().system<PhysicsSystem>();
+    if (!phys) return RouteDriver::noObstacle;
+    const Transform& t = bus.transform();
+    auto* body = bus.getComponent<RigidBody>();
+    Vector3 fwd = t.forward();
+    Vector3 d{dir.x, 0, dir.y};
+    bool backwards = Vector3::dot(fwd, d) < 0;
+    Vector3 right = Vector3::cross(Vector3::up(), d).normalized();
+    Vector3 base = t.position() + fwd * (backwards ? -kBusFront : kBusFront) + Vector3::up() * 0.9f;
+    float nearest = RouteDriver::noObstacle;
+    for (float side : {0.0f, -1.1f, 1.1f}) {
+        RaycastHit hit;
+        if (!phys->raycast(base + right * side, d, 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, body)) continue;
+        SceneObject* o = hit.gameObject();
+        if (!o) continue;
+        const std::string& tag = o->tag;
+        bool moving = tag == "Traffic" || tag == "Vehicle" || tag == "Car" || tag == "Man" ||
+                      (tag == "Enemy" && !chasing);
+        if (moving) nearest = std::min(nearest, hit.distance);
+    }
+    return nearest;
+}
+
+void Autopilot::drive() {
+    SceneObject* bus = engine().findWithTag("Player");
+    BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
+    if (!ctl) return;
+    // The route: the hint of the level being played; a new hint (a later stage) starts afresh.
+    SceneObject* root = nullptr;
+    try {
+        if (auto* gm = dynamic_cast<GameManager*>(manager_.get())) root = gm->Levels[result_.level - 1].get();
+        else if (auto* pm = dynamic_cast<Gamemanager*>(manager_.get())) root = pm->levelGameobj[result_.level - 1].get();
+    } catch (const std::exception&) {
+        root = nullptr;
+    }
+    RouteHint* hint = hintUnder(engine(), root);
+    if (hint != hint_.get()) {
+        hint_ = Ref<RouteHint>(hint);
+        driver_ = hint ? RouteDriver(RoutePath(hint->worldPoints(), hint->reverse.vec(), result_.mode == FreeRide))
+                       : RouteDriver();
+        bestRemaining_ = 1e30f;
+        lastProgressTime_ = time().time;
+    }
+    if (!hint) {
+        setDriving(RouteDriver::pedals(BusState{}, 0, 0));
+        if (time().time - levelStart_ > 5) finish(Outcome::CouldNotRun, "the level has no route hint, " + where());
+        return;
+    }
+    const Transform& t = bus->transform();
+    BusState s;
+    s.position = ground(t.position());
+    Vector2 f = ground(t.forward());
+    s.forward = f.magnitude() > 1e-3f ? f * (1.0f / f.magnitude()) : Vector2{0, 1};
+    s.speed = ctl->forwardSpeed();
+    s.reversing = ctl->reversing();
+    s.wheelBase = ctl->wheelBase;
+    s.maxSteerDegrees = ctl->currentMaxSteerAngle();
+    const double now = time().time;
+    const float dt = time().deltaTime;
+
+    // A chase: ram the fleeing vehicle once it is on the move, backing off after each hit.
+    EnemyCatch* prey = nullptr;
+    for (EnemyCatch* e : allActive<EnemyCatch>(engine())) {
+        auto* wf = e->gameObject().getComponent<WaypointFollower>();
+        if (wf && wf->isActiveAndEnabled()) prey = e;
+    }
+    if (prey) {
+        Vector2 p = ground(prey->transform().position());
+        Vector2 lead = p + ground(prey->transform().forward()) * 4.0f;
+        float fill = prey->imge ? prey->imge->fillAmount() : 1.0f;
+        if (ramPhase_ == 0 && prey->imge && fill < ramUntil_ - 1e-4) {
+            ramPhase_ = 1;  // just hit it: back off
+            recoverUntil_ = now + 1.0;
+        }
+        ramUntil_ = fill;
+        if (ramPhase_ == 1) {
+            if (now > recoverUntil_) ramPhase_ = 0;
+            setDriving(RouteDriver::pedals(s, -2.0f, 0));
+            return;
+        }
+        if (Vector2::distance(p, s.position) < 80) {
+            setDriving(driver_.pursue(s, lead, 16.0f));
+            return;
+        }
+    }
+
+    // Escort: keep within reach of the escorted vehicle the distance rule watches.
+    float cap = RouteDriver::noObstacle;
+    for (distanceFail* d : allActive<distanceFail>(engine())) {
+        if (!d->object2) continue;
+        Vector2 other = ground(d->object2->transform().position());
+        Vector2 toOther = other - s.position;
+        float dist = toOther.magnitude();
+        bool ahead = Vector2::dot(toOther, s.forward) > 0;
+        if (ahead) cap = std::min(cap, std::max(0.0f, (dist - 14.0f) * 0.6f));
+        else if (dist > 30) cap = 0;
+    }
+
+    // Recovery from being stuck: back off a little, then try again.
+    if (recoverUntil_ > now && !prey) {
+        setDriving(RouteDriver::pedals(s, driver_.path().legs()[driver_.leg()].reverse ? 2.0f : -2.0f, 0));
+        return;
+    }
+    Vector2 dir = s.forward;
+    if (!driver_.path().empty() && !driver_.finished()) {
+        const RouteLeg& leg = driver_.path().legs()[driver_.leg()];
+        Vector2 aim = leg.at(driver_.along() + 8.0f) - s.position;
+        if (aim.magnitude() > 0.5f) dir = aim * (1.0f / aim.magnitude());
+        if (leg.reverse) dir = -s.forward;
+    }
+    float obstacle = obstacleAhead(*bus, dir, prey != nullptr);
+    // Traffic that waits for the bus while the bus waits for it: after a while, nose on slowly.
+    if (std::isfinite(obstacle) && obstacle < 12) {
+        if (blockedSince_ < 0) blockedSince_ = now;
+        if (now - blockedSince_ > 6) {
+            obstacle = RouteDriver::noObstacle;
+            cap = std::min(cap, 1.5f);
+        }
+    } else {
+        blockedSince_ = -1;
+    }
+    DriveInputs in = driver_.drive(s, dt, obstacle, cap);
+    setDriving(in);
+
+    // Progress: the route must get shorter while the bus may drive.
+    float left = driver_.remaining();
+    bool canDrive = !(bus->getComponent<RigidBody>() && bus->getComponent<RigidBody>()->isKinematic());
+    if (!std::isfinite(left)) left = float(now);  // a loop: progress is the distance driven
+    if (left < bestRemaining_ - 1.0f || !canDrive || driver_.targetSpeed() < 0.5f || driver_.finished()) {
+        if (left < bestRemaining_) bestRemaining_ = left;
+        lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > stuckSeconds / 3 && recoveries_ < 3) {
+        ++recoveries_;
+        recoverUntil_ = now + 2.0;
+        lastProgressTime_ = now;
+    } else if (now - lastProgressTime_ > stuckSeconds / 3) {
+        finish(Outcome::Lost, "stuck, " + where());
+    }
+}
+
+// ---- a demo ---------------------------------------------------------------------------------
+
+void Autopilot::nextTarget(bool won) {
+    static int retries = 0;
+    int m = result_.mode, lv = result_.level;
+    bool sameMode = false;
+    if (!won && retries < 1) {
+        ++retries;
+        const char* restart = m == Parking ? "clickRestare" : "Restart";
+        tapOp(restart);
+        result_ = Result{};
+        return;
+    }
+    retries = 0;
+    if (won && m == Career && lv < kCareerLevels) sameMode = true;
+    if (won && m == Parking && lv < kParkingLevels) sameMode = true;
+    if (sameMode) {
+        level = lv + 1;
+        mode = m;
+        if (tapOp(m == Career ? "orignalNext" : "clickNext")) {
+            manager_.reset();
+            result_ = Result{};
+            return;
+        }
+    }
+    // On to the next mode through the menu.
+    if (m == Career) {
+        mode = Parking;
+        level = std::max(1, std::min(kParkingLevels, store().GetInt("LevelCompletedparking")));
+        if (store().GetInt("LevelCompletedparking") <= 1) level = 1;
+    } else if (m == Parking) {
+        mode = FreeRide;
+        level = 1;
+    } else {
+        demoDone_ = true;
+        phase_ = Phase::Done;
+        return;
+    }
+    tapOp(m == Career ? "home" : (m == Parking ? "clickHome" : "home"));
+    manager_.reset();
+    result_ = Result{};
+}
+
+}  // namespace pv

@@ -1,0 +1,138 @@
+#include "game/autopilot/RouteDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pv {
+
+namespace {
+
+constexpr float kStill = 0.3f;  // m/s the controller counts as stopped
+
+Vector2 rightOf(Vector2 f) { return {f.y, -f.x}; }
+
+}  // namespace
+
+RouteDriver::RouteDriver(RoutePath path, DriverTuning t) : tuning(t), path_(std::move(path)) {
+    finished_ = path_.empty();
+}
+
+float RouteDriver::steerToward(const BusState& bus, Vector2 target) {
+    // Pure pursuit from the rear axle, the point that moves along the heading: the arc through
+    // it, tangent to the heading, that meets the target. The same arc serves backwards.
+    Vector2 rear = bus.position - bus.forward * (bus.wheelBase * 0.5f);
+    Vector2 d = target - rear;
+    float x = Vector2::dot(d, rightOf(bus.forward));
+    float l2 = std::max(d.sqrMagnitude(), 1.0f);
+    float curvature = 2.0f * x / l2;
+    float wheel = std::atan(curvature * bus.wheelBase) * Mathf::Rad2Deg;
+    return Mathf::clamp(wheel / std::max(bus.maxSteerDegrees, 1.0f), -1.0f, 1.0f);
+}
+
+DriveInputs RouteDriver::pedals(const BusState& bus, float wanted, float steer) {
+    DriveInputs in;
+    in.steer = steer;
+    const float v = bus.speed;
+    if (std::fabs(wanted) < 0.05f) {
+        // Stand still: brake what motion is left, then the handbrake holds.
+        if (std::fabs(v) < kStill) in.handbrake = true;
+        else if (v > 0 && !bus.reversing) in.brake = 1;
+        else if (v < 0) in.throttle = 1;  // backwards, the accelerator is the brake
+        else in.handbrake = true;
+        return in;
+    }
+    if (wanted > 0) {
+        if (bus.reversing || v < -kStill) {
+            // Out of reverse: the accelerator brakes the backward roll, then drives forward.
+            in.throttle = 0.6f;
+            return in;
+        }
+        float err = wanted - v;
+        if (err > 0.15f) in.throttle = Mathf::clamp(0.25f + 0.35f * err, 0.0f, 1.0f);
+        else if (err < -0.6f) in.brake = Mathf::clamp(-0.3f * err, 0.15f, 1.0f);
+        return in;
+    }
+    // Backwards: the brake pedal at a standstill engages reverse, then drives backwards.
+    float want = -wanted;
+    if (!bus.reversing) {
+        in.brake = 1;
+        return in;
+    }
+    float back = -v;
+    float err = want - back;
+    if (err > 0.15f) in.brake = Mathf::clamp(0.3f + 0.4f * err, 0.0f, 1.0f);
+    else if (err < -0.5f && back > 0.5f) in.throttle = Mathf::clamp(-0.3f * err, 0.1f, 1.0f);
+    return in;
+}
+
+DriveInputs RouteDriver::pursue(const BusState& bus, Vector2 target, float speed) {
+    return pedals(bus, speed, steerToward(bus, target));
+}
+
+float RouteDriver::remaining() const {
+    if (finished_ || path_.empty()) return 0;
+    if (path_.loop()) return noObstacle;
+    float r = std::max(0.0f, path_.legs()[leg_].length() - s_);
+    for (size_t i = leg_ + 1; i < path_.legs().size(); ++i) r += path_.legs()[i].length();
+    return r;
+}
+
+DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDistance, float speedCap) {
+    (void)dt;
+    if (finished_ || path_.empty()) {
+        target_ = 0;
+        return pedals(bus, 0, 0);
+    }
+    const RouteLeg* leg = &path_.legs()[leg_];
+    if (!located_) {
+        s_ = leg->project(bus.position, 0, leg->loop ? leg->length() : leg->length());
+        located_ = true;
+    } else {
+        s_ = leg->project(bus.position, s_ - 2.0f, s_ + 25.0f);
+    }
+    // At the end of a leg (or past it): stop there, then take the next one.
+    if (!leg->loop) {
+        Vector2 end = leg->points.back();
+        Vector2 dir = leg->direction(leg->length());
+        bool there = leg->length() - s_ < tuning.legEndTolerance || Vector2::dot(bus.position - end, dir) > 0;
+        if (there && std::fabs(bus.speed) < 0.5f) {
+            if (leg_ + 1 >= path_.legs().size()) {
+                finished_ = true;
+                target_ = 0;
+                return pedals(bus, 0, 0);
+            }
+            ++leg_;
+            leg = &path_.legs()[leg_];
+            s_ = leg->project(bus.position, 0, 5.0f);
+        }
+    }
+    const bool back = leg->reverse;
+    float speed = std::fabs(bus.speed);
+    float reach = back ? 4.0f : Mathf::clamp(4.0f + 0.7f * speed, 5.0f, 14.0f);
+    Vector2 aim = leg->at(s_ + reach);
+    if (!leg->loop) {
+        // Near the end aim at the end itself, beyond it along the last segment.
+        float left = leg->length() - s_;
+        if (left < reach) aim = leg->at(leg->length() + std::max(0.0f, reach - left) * 0.5f);
+    }
+    float steer = steerToward(bus, aim);
+
+    float limit = path_.speedLimit(leg_, s_, tuning.bends);
+    if (back) limit = std::min(limit, tuning.reverseSpeed);
+    // Slow down while the heading is far off the route (a tight turn onto it).
+    Vector2 along = leg->direction(s_);
+    Vector2 heading = back ? -bus.forward : bus.forward;
+    float cosOff = Vector2::dot(along, heading);
+    if (cosOff < 0.9f) limit = std::min(limit, std::max(tuning.bends.minSpeed, tuning.bends.maxSpeed * 0.5f * (1 + cosOff)));
+    // Stop short of what is in the way.
+    if (std::isfinite(obstacleDistance)) {
+        float free = obstacleDistance - tuning.stopMargin;
+        limit = std::min(limit, free <= 0 ? 0.0f : std::sqrt(2.0f * tuning.obstacleDecel * free));
+    }
+    limit = std::min(limit, speedCap);
+    if (limit < 0.4f) limit = 0;  // too slow to be worth creeping
+    target_ = limit;
+    return pedals(bus, back ? -limit : limit, steer);
+}
+
+}  // namespace pv

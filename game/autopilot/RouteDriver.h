@@ -1,0 +1,73 @@
+#pragma once
+// Drives a bus along a RoutePath with the pedals and the steering a player has: pure pursuit of a
+// point a little ahead on the route, a speed that suits the bends ahead (and the end of each leg,
+// where it stops), and a stop short of whatever stands in the way. It only computes inputs; the
+// autopilot hands them to the driving controls.
+#include <cstddef>
+#include <limits>
+
+#include "engine/core/Math.h"
+#include "game/autopilot/RoutePath.h"
+
+namespace pv {
+
+// What the driver knows of the bus this frame.
+struct BusState {
+    Vector2 position;            // origin on the ground (x, z), between the axles
+    Vector2 forward{0, 1};       // unit heading on the ground
+    float speed = 0;             // m/s along the heading, negative backwards
+    bool reversing = false;      // the controller's brake pedal drives backwards
+    float wheelBase = 5.9f;      // m
+    float maxSteerDegrees = 31;  // full lock at the current speed
+};
+
+struct DriveInputs {
+    float throttle = 0, brake = 0, steer = 0;
+    bool handbrake = false;
+    bool operator==(const DriveInputs&) const = default;
+};
+
+struct DriverTuning {
+    BendLimits bends;
+    float reverseSpeed = 2.2f;  // m/s backwards
+    float stopMargin = 3.5f;    // m kept to an obstacle ahead
+    float obstacleDecel = 3.0f;
+    float legEndTolerance = 1.0f;  // m short of a leg's end that counts as there
+};
+
+class RouteDriver {
+  public:
+    static constexpr float noObstacle = std::numeric_limits<float>::infinity();
+
+    RouteDriver() = default;
+    explicit RouteDriver(RoutePath path, DriverTuning tuning = {});
+
+    // One frame: where the bus is, the free distance ahead in the direction it is driving, and
+    // an extra speed cap (m/s; infinity for none).
+    DriveInputs drive(const BusState& bus, float dt, float obstacleDistance = noObstacle,
+                      float speedCap = noObstacle);
+    // Drives toward a point (chasing a vehicle) rather than along the route.
+    DriveInputs pursue(const BusState& bus, Vector2 target, float speed);
+    // Pedals only: toward a signed speed (m/s, negative backwards), steering as given.
+    static DriveInputs pedals(const BusState& bus, float wanted, float steer);
+    static float steerToward(const BusState& bus, Vector2 target);
+
+    const RoutePath& path() const { return path_; }
+    bool finished() const { return finished_; }
+    size_t leg() const { return leg_; }
+    float along() const { return s_; }
+    float targetSpeed() const { return target_; }
+    // Metres left on the route (all legs).
+    float remaining() const;
+    DriverTuning tuning;
+
+  private:
+    RoutePath path_;
+    size_t leg_ = 0;
+    float s_ = 0;
+    bool located_ = false;
+    bool finished_ = false;
+    float target_ = 0;
+};
+
+}  // namespace pv
