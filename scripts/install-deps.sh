@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev fonts-dejavu-core
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the store benchmark compares with SQLite
+  libsqlite3-dev
   # content generators (the city), run again by the tests
   python3
   # fuzzing in CI (libFuzzer)

@@ -1,0 +1,406 @@
+// The game's budgets, measured in one run so that they compare with each other on a busy machine:
+// - Frame/NAME: one frame of every scene of the build list but the boot (game logic, engine
+//   systems, physics; everything but drawing), as the median and 99th percentile of the frames.
+//   Career plays each of its levels, parking a spread of its levels, the bus driven from the
+//   keyboard. Budget: 2 ms of the 16.7 ms frame.
+// - Frame/SampleScene 3 x4 traffic: free ride with each traffic car joined by three more spread
+//   along its route, to show how the frame grows with traffic.
+// - Load/NAME: from asking for a scene to the end of its first frame, with the procedural asset
+//   cache emptied first (what the first visit costs). Budget: 200 ms.
+// - Startup: a fresh engine to the end of the first menu frame, in this process and as the real
+//   binary (process start to exit after one menu frame).
+// - Memory/career run: peak resident memory of the real binary playing the whole career (all ten
+//   levels, one after the other, in one process). Budget: 200 MB.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+
+#include "bench/support/GameBench.h"
+#include "engine/core/Assets.h"
+#include "engine/scene/Scene.h"
+
+namespace pv::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr double frameTime = 1.0 / 60.0;
+constexpr double frameBudgetUs = 2000;
+constexpr double loadBudgetMs = 200;
+constexpr double memoryBudgetMb = 200;
+const char* const emptyScene = "Bench Empty";
+
+// ---- frames -----------------------------------------------------------------------------------
+
+struct FramePlan {
+    std::vector<int> levels;  // each played in turn, from a fresh load
+    int framesPerLevel = 0;
+    int total() const { return int(levels.size()) * framesPerLevel; }
+};
+
+FramePlan planFor(const std::string& scene) {
+    if (scene == Scenes::Career) return {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 360};
+    if (scene == Scenes::Parking) return {{1, 8, 16, 24, 32, 40}, 600};
+    return {{1}, 3600};
+}
+
+void runFrames(benchmark::State& state, const std::string& content, const std::string& scene,
+               const std::string& label) {
+    auto engine = freshEngine(content);
+    const FramePlan plan = planFor(scene);
+    std::vector<double> us;
+    us.reserve(size_t(plan.total()));
+    size_t nextLevel = 0;
+    int inLevel = plan.framesPerLevel;
+    long frame = 0;
+    bool left = false;  // the scene went elsewhere by itself during a level
+    for (auto _ : state) {
+        if (inLevel >= plan.framesPerLevel) {
+            preparePlayer(engine->store(), scene, plan.levels[nextLevel++ % plan.levels.size()]);
+            engine->scenes().loadScene(scene);
+            for (int i = 0; i < 60; ++i) engine->frame(frameTime);  // load and settle, not timed
+            inLevel = 0;
+        }
+        if (isGameplay(scene)) drive(engine->input(), frame);
+        auto t0 = Clock::now();
+        engine->frame(frameTime);
+        double dt = microsSince(t0);
+        us.push_back(dt);
+        state.SetIterationTime(dt * 1e-6);
+        ++inLevel;
+        ++frame;
+        left |= engine->scenes().activeSceneName() != scene;
+    }
+    const Percentiles p = percentiles(us);
+    state.counters["median_us"] = p.median;
+    state.counters["p99_us"] = p.p99;
+    state.counters["components"] = double(engine->componentCount());
+    const std::string note = left ? "(the scene left by itself during a level)" : "";
+    report("Frame/" + label + " median", p.median, "us", frameBudgetUs, note);
+    report("Frame/" + label + " p99", p.p99, "us", frameBudgetUs, note);
+}
+
+// ---- four times the traffic ------------------------------------------------------------------
+
+struct Point {
+    double x = 0, y = 0, z = 0;
+};
+Point pointOf(const json& o) {
+    const json& p = o.at("transform").at("position");
+    return {p.at(0).get<double>(), p.at(1).get<double>(), p.at(2).get<double>()};
+}
+double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+json* childNamed(json& o, const std::string& name) {
+    if (!o.contains("children")) return nullptr;
+    for (auto& c : o["children"])
+        if (c.value("name", "") == name) return &c;
+    return nullptr;
+}
+json* componentOf(json& o, const std::string& type) {
+    if (!o.contains("components")) return nullptr;
+    for (auto& c : o["components"])
+        if (c.value("component", "") == type) return &c;
+    return nullptr;
+}
+
+// Every reference to `from` or to an object under it now names `to` instead.
+void renameReferences(json& j, const std::string& from, const std::string& to) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (s == from || s.starts_with(from + "/")) j = to + s.substr(from.size());
+    } else if (j.is_structured()) {
+        for (auto& v : j) renameReferences(v, from, to);
+    }
+}
+
+// A route: its points in order, and the distance along it from its first point to each.
+struct Route {
+    std::vector<std::string> names;
+    std::vector<Point> points;
+    std::vector<double> along;  // along[i]: distance from point 0 to point i; along[n]: the loop
+    double length() const { return along.back(); }
+};
+
+// Gives each traffic car of the CityTraffic prefab three more on its route, at a quarter, a half
+// and three quarters of the way to the car ahead, heading the same way, so the traffic is four
+// times as dense and still flows. Returns the number of cars before.
+int quadrupleTraffic(json& traffic) {
+    json* routes = childNamed(traffic, "Routes");
+    json* cars = childNamed(traffic, "Cars");
+    if (!routes || !cars) return 0;
+    std::map<std::string, Route> byName;
+    for (auto& r : (*routes)["children"]) {
+        Route route;
+        for (auto& p : r["children"]) {
+            route.names.push_back(p.at("name").get<std::string>());
+            route.points.push_back(pointOf(p));
+        }
+        route.along.push_back(0);
+        for (size_t i = 0; i < route.points.size(); ++i)
+            route.along.push_back(route.along.back() +
+                                  distance(route.points[i], route.points[(i + 1) % route.points.size()]));
+        byName[r.at("name").get<std::string>()] = std::move(route);
+    }
+    struct Car {
+        json original;
+        std::string route;
+        double at = 0;  // distance along its route
+    };
+    std::map<std::string, std::vector<Car>> onRoute;
+    for (auto& c : (*cars)["children"]) {
+        json* follower = componentOf(c, "WaypointFollower");
+        if (!follower) continue;
+        // "Routes/R1/P2": the route, and the point the car heads for first.
+        const std::string first = follower->at("waypoints").at(0).get<std::string>();
+        const size_t a = first.find('/'), b = first.find('/', a + 1);
+        const std::string routeName = first.substr(a + 1, b - a - 1), pointName = first.substr(b + 1);
+        const Route& r = byName.at(routeName);
+        const size_t n = r.names.size();
+        const size_t next = size_t(std::find(r.names.begin(), r.names.end(), pointName) - r.names.begin());
+        const size_t prev = (next + n - 1) % n;
+        onRoute[routeName].push_back({c, routeName, r.along[prev] + distance(r.points[prev], pointOf(c))});
+    }
+    int before = 0;
+    for (auto& [routeName, list] : onRoute) {
+        const Route& r = byName.at(routeName);
+        const size_t n = r.names.size();
+        std::sort(list.begin(), list.end(), [](const Car& x, const Car& y) { return x.at < y.at; });
+        for (size_t i = 0; i < list.size(); ++i) {
+            ++before;
+            double gap = (i + 1 < list.size() ? list[i + 1].at : list[0].at + r.length()) - list[i].at;
+            const std::string name = list[i].original.at("name").get<std::string>();
+            for (int k = 1; k <= 3; ++k) {
+                const double at = std::fmod(list[i].at + gap * k / 4.0, r.length());
+                size_t seg = 0;
+                while (seg + 1 < n && r.along[seg + 1] <= at) ++seg;
+                const Point from = r.points[seg], to = r.points[(seg + 1) % n];
+                const double t = (at - r.along[seg]) / std::max(1e-9, r.along[seg + 1] - r.along[seg]);
+                json clone = list[i].original;
+                const std::string cloneName = name + " x" + std::to_string(k);
+                clone["name"] = cloneName;
+                renameReferences(clone, "Cars/" + name, "Cars/" + cloneName);
+                json waypoints = json::array();
+                for (size_t j = 1; j <= n; ++j) waypoints.push_back("Routes/" + routeName + "/" + r.names[(seg + j) % n]);
+                (*componentOf(clone, "WaypointFollower"))["waypoints"] = waypoints;
+                const double y = clone["transform"]["position"][1].get<double>();
+                clone["transform"]["position"] = {from.x + (to.x - from.x) * t, y, from.z + (to.z - from.z) * t};
+                clone["transform"]["rotation"] = {0, std::atan2(to.x - from.x, to.z - from.z) * 180.0 / M_PI, 0};
+                (*cars)["children"].push_back(std::move(clone));
+            }
+        }
+    }
+    return before;
+}
+
+// A copy of the content folder (links to the files) whose CityTraffic prefab has four times the
+// cars. Empty when the content has no such prefab.
+std::string heavyTrafficContent(const std::string& dir) {
+    const fs::path src = sourceContent();
+    const fs::path prefab = src / "prefabs" / "CityTraffic.json";
+    if (!fs::exists(prefab)) return {};
+    for (const auto& e : fs::directory_iterator(src)) {
+        if (e.path().filename() == "prefabs") continue;
+        fs::create_symlink(e.path(), fs::path(dir) / e.path().filename());
+    }
+    fs::create_directory(fs::path(dir) / "prefabs");
+    for (const auto& e : fs::directory_iterator(src / "prefabs"))
+        if (e.path().filename() != "CityTraffic.json")
+            fs::create_symlink(e.path(), fs::path(dir) / "prefabs" / e.path().filename());
+    json traffic = SceneLoader::readJson(prefab.string(), "prefabs/CityTraffic.json");
+    const int cars = quadrupleTraffic(traffic);
+    std::ofstream(fs::path(dir) / "prefabs" / "CityTraffic.json") << traffic.dump(1);
+    std::printf("x4 traffic: %d traffic cars became %d\n", cars, cars * 4);
+    return dir;
+}
+
+// ---- scene loads and start-up ---------------------------------------------------------------
+
+void runLoad(benchmark::State& state, const std::string& scene) {
+    auto engine = freshEngine();
+    SceneManager::registerBuilder(emptyScene, [](Scene&) {});
+    auto list = engine->scenes().buildList();
+    list.push_back(emptyScene);
+    engine->scenes().setBuildList(list);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        engine->scenes().loadScene(emptyScene);
+        engine->frame(frameTime);
+        Assets::clearCache();
+        preparePlayer(engine->store(), scene, 1);
+        auto t0 = Clock::now();
+        engine->scenes().loadScene(scene);
+        engine->frame(frameTime);
+        double dt = microsSince(t0);
+        if (engine->scenes().activeSceneName() != scene) state.SkipWithError(("could not load " + scene).c_str());
+        ms.push_back(dt / 1000.0);
+        state.SetIterationTime(dt * 1e-6);
+    }
+    report("Load/" + scene + " (cold)", percentiles(ms).median, "ms", loadBudgetMs);
+}
+
+void BM_StartupInProcess(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        Assets::clearCache();
+        auto t0 = Clock::now();
+        auto engine = freshEngine();
+        preparePlayer(engine->store(), Scenes::MainMenu, 1);
+        engine->scenes().loadScene(Scenes::MainMenu);
+        engine->frame(frameTime);
+        double dt = microsSince(t0);
+        ms.push_back(dt / 1000.0);
+        state.SetIterationTime(dt * 1e-6);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    report("Startup: engine to first menu frame", percentiles(ms).median, "ms", loadBudgetMs);
+}
+
+void BM_StartupBinary(benchmark::State& state) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        TempFolder data;
+        ChildRun r = runBinary({"--headless", "--scene", Scenes::MainMenu, "--frames", "1", "--data-dir", data.path()});
+        if (!r.ok) state.SkipWithError("the binary failed");
+        ms.push_back(r.wallMs);
+        state.SetIterationTime(r.wallMs * 1e-3);
+    }
+    report("Startup: binary start, one menu frame, exit", percentiles(ms).median, "ms");
+}
+
+// The boot scene's splash is timed in game seconds by design; this is how long it shows and what
+// its frames cost together.
+void BM_BootToMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        auto engine = freshEngine();
+        preparePlayer(engine->store(), Scenes::MainMenu, 1);
+        engine->scenes().loadScene(Scenes::Boot);
+        auto t0 = Clock::now();
+        int frames = 0;
+        while (engine->scenes().activeSceneName() != Scenes::MainMenu && frames < 60 * 60) {
+            engine->frame(frameTime);
+            ++frames;
+        }
+        double dt = microsSince(t0);
+        state.SetIterationTime(dt * 1e-6);
+        report("Boot splash until the menu (game time)", frames / 60.0, "s");
+        report("Boot splash until the menu (CPU of its frames)", dt / 1000.0, "ms");
+    }
+}
+
+// ---- memory of a whole career -----------------------------------------------------------------
+
+// A headless script that plays the career from the menu: each level from the level panel, driven
+// from the keyboard for a while, completed through the level manager as its end marker would,
+// then on to the next level; home at the end.
+std::string careerScript() {
+    std::string s = "frames 60\ncall gui.SelectCareer\ncall gui.SelectLevel 1\nseconds 6\n";
+    for (int level = 1; level <= 10; ++level) {
+        s += "expect scene SampleScene 1\nexpect int Level " + std::to_string(level) + "\n";
+        s += "key up down\nseconds 8\nkey left down\nseconds 2\nkey left up\nseconds 8\nkey up up\n";
+        s += "call GameManager.LevelComplete\nseconds 2\n";
+        s += level < 10 ? "call GameManager.orignalNext\nseconds 3\n" : "call GameManager.home\nseconds 6\n";
+    }
+    return s + "expect scene MainMenu\nexpect int LevelCompleted 10\n";
+}
+
+void BM_CareerRunMemory(benchmark::State& state) {
+    const auto scenes = buildScenes();
+    if (std::find(scenes.begin(), scenes.end(), Scenes::Career) == scenes.end()) {
+        state.SkipWithError("no career scene in the build list yet");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    for (auto _ : state) {
+        TempFolder dir;
+        const std::string script = dir.path() + "/career.txt";
+        std::ofstream(script) << careerScript();
+        const std::string log = dir.path() + "/out.txt";
+        ChildRun r = runBinary({"--headless", "--scene", Scenes::MainMenu, "--data-dir", dir.path() + "/data",
+                                "--script", script},
+                               log);
+        if (!r.ok) {
+            std::ifstream in(log);
+            std::string line, last;
+            while (std::getline(in, line))
+                if (line.starts_with("FAIL") || line.starts_with("script:")) last += line + "\n";
+            std::fprintf(stderr, "career run did not pass:\n%s", last.c_str());
+            state.SkipWithError("the career run did not pass (see above)");
+        }
+        state.SetIterationTime(r.wallMs * 1e-3);
+        state.counters["peak_MB"] = double(r.maxRssKb) / 1024.0;
+        report("Memory/career run, peak resident", double(r.maxRssKb) / 1024.0, "MB", memoryBudgetMb,
+               "(" + std::to_string(int(r.wallMs / 1000)) + " s wall)");
+    }
+}
+
+}  // namespace
+}  // namespace pv::bench
+
+int main(int argc, char** argv) {
+    using namespace pv::bench;
+    benchmark::Initialize(&argc, argv);
+    const auto scenes = buildScenes();
+    for (const auto& s : scenes) {
+        if (s == pv::Scenes::Boot) continue;
+        benchmark::RegisterBenchmark(("Frame/" + s).c_str(),
+                                     [s](benchmark::State& st) { runFrames(st, sourceContent(), s, s); })
+            ->UseManualTime()
+            ->Iterations(planFor(s).total())
+            ->Unit(benchmark::kMicrosecond);
+    }
+    static TempFolder heavy;
+    if (std::find(scenes.begin(), scenes.end(), pv::Scenes::FreeRide) != scenes.end()) {
+        benchmark::RegisterBenchmark("Frame/SampleScene 3 x4 traffic",
+                                     [](benchmark::State& st) {
+                                         static const std::string content = heavyTrafficContent(heavy.path());
+                                         if (content.empty()) {
+                                             st.SkipWithError("no CityTraffic prefab");
+                                             for (auto _ : st) {
+                                             }
+                                             return;
+                                         }
+                                         runFrames(st, content, pv::Scenes::FreeRide, "SampleScene 3 x4 traffic");
+                                     })
+            ->UseManualTime()
+            ->Iterations(planFor(pv::Scenes::FreeRide).total())
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const auto& s : scenes)
+        benchmark::RegisterBenchmark(("Load/" + s).c_str(), [s](benchmark::State& st) { runLoad(st, s); })
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/in process", BM_StartupInProcess)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/binary", BM_StartupBinary)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Startup/boot splash", BM_BootToMenu)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Memory/career run", BM_CareerRunMemory)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // How the frame grows with traffic, in this run.
+    const double one = figure("Frame/SampleScene 3 median"), four = figure("Frame/SampleScene 3 x4 traffic median");
+    if (one > 0 && four > 0) report("x4 traffic / x1 traffic (frame median)", four / one, "x");
+    const double p1 = figure("Frame/SampleScene 3 p99"), p4 = figure("Frame/SampleScene 3 x4 traffic p99");
+    if (p1 > 0 && p4 > 0) report("x4 traffic / x1 traffic (frame p99)", p4 / p1, "x");
+    printFigures();
+    return 0;
+}
