@@ -81,6 +81,24 @@ const std::vector<OptionSpec>& optionTable() {
          setText(&Options::script)},
         {"--check", nullptr, "validate every scene of the build list, one line per problem; exit 0 when clean", "",
          setFlag(&Options::check)},
+        {"--autopilot", nullptr,
+         "the autopilot plays from the menu: the level of --mode and --level, else the demo of every level",
+         "Autopilot", setFlag(&Options::autopilot)},
+        {"--mode", "MODE", "career, parking or freeride: what the autopilot plays", "Autopilot",
+         [](Options& o, const std::string& v, std::string& error) {
+             if (v != "career" && v != "parking" && v != "freeride") {
+                 error = "option --mode needs career, parking or freeride, got \"" + v + "\"";
+                 return false;
+             }
+             o.autopilotMode = v;
+             return true;
+         }},
+        {"--level", "N", "the level the autopilot plays (career 1-10, parking 1-40)", "Autopilot",
+         setNumber("--level", &Options::autopilotLevel, 1, 40)},
+        {"--record", "FILE", "with --autopilot: write every input with its frame; print the state hash every 60 frames",
+         "Autopilot", setText(&Options::record)},
+        {"--replay", "FILE", "play a recording back headless, printing the state hash every 60 frames", "Autopilot",
+         setText(&Options::replay)},
         {"--screenshot", "FILE", "render the frames and save the last one as PNG (60 frames unless --frames)",
          "Window", setText(&Options::screenshot)},
         {"--width", "W", "window width (default 1280)", "Window", setNumber("--width", &Options::width, 160, 16384)},

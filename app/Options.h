@@ -20,6 +20,12 @@ struct Options {
     bool offline = false;
     std::string script;      // headless script (docs/headless.md)
     bool check = false;      // validate the content and exit
+    // Autopilot (docs/autopilot.md)
+    bool autopilot = false;
+    std::string autopilotMode;  // career, parking or freeride; empty: the demo of every level
+    int autopilotLevel = 1;
+    std::string record;  // write the autopilot's inputs here
+    std::string replay;  // play a recording back
     // Window
     std::string screenshot;
     bool stats = false, fullscreen = false, mute = false;

@@ -16,6 +16,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace pv::app {
 
@@ -142,7 +143,7 @@ bool shapeOf(const std::string& verb, const std::string& first, Shape& s) {
         {"frames", {1, Rest::None}},  {"seconds", {1, Rest::None}}, {"tap", {0, Rest::Required}},
         {"press", {0, Rest::Required}}, {"release", {0, Rest::Required}}, {"key", {2, Rest::None}},
         {"online", {1, Rest::None}},  {"set", {2, Rest::Required}}, {"call", {1, Rest::Optional}},
-        {"dump", {0, Rest::None}}};
+        {"dump", {0, Rest::None}},    {"autopilot", {1, Rest::Optional}}};
     static const std::map<std::string, Shape> expects{
         {"active", {1, Rest::Required}},        {"inactive", {1, Rest::Required}},
         {"interactable", {1, Rest::Required}},  {"notinteractable", {1, Rest::Required}},
@@ -172,6 +173,14 @@ std::string checkCommand(const ScriptCommand& c) {
     if (c.verb == "seconds" && (!parseDouble(a[0], d) || d < 0)) return "seconds needs a number";
     if (c.verb == "key" && a[1] != "down" && a[1] != "up" && a[1] != "tap") return "key NAME down|up|tap";
     if (c.verb == "online" && a[0] != "true" && a[0] != "false") return "online true|false";
+    if (c.verb == "autopilot") {
+        std::istringstream words(a.size() > 1 ? a[1] : "");
+        std::string m, lv, extra;
+        words >> m >> lv >> extra;
+        if ((a[0] != "on" && a[0] != "off") || (a[0] == "off" && a.size() > 1) || !extra.empty() ||
+            (!m.empty() && (!Autopilot::modeFromName(m) || !parseLong(lv, n) || n < 1 || n > 40)))
+            return "autopilot on [career|parking|freeride LEVEL] | autopilot off";
+    }
     if (c.verb == "set") {
         if (a[0] != "int" && a[0] != "float" && a[0] != "string") return "set int|float|string KEY VALUE";
         if (a[0] == "int" && (!parseLong(a[2], n) || n < INT32_MIN || n > INT32_MAX)) return "not a 32-bit integer: " + a[2];
@@ -422,6 +431,21 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         OpArg arg;
         if (info->arg != ArgKind::None) OpArg::parse(info->arg, a[1], arg);
         guard(engine_.log(), comp->typeName(), op.c_str(), [&] { info->call(*comp, arg); });
+    } else if (c.verb == "autopilot") {
+        // The autopilot plays from here on through the same inputs as the script's own taps.
+        if (a[0] == "off") {
+            if (Autopilot* ap = Autopilot::find(engine_)) ap->setEnabled(false);
+            return;
+        }
+        std::istringstream words(a.size() > 1 ? a[1] : "");
+        std::string m;
+        long long lv = 0;
+        words >> m >> lv;
+        int mode = m.empty() ? std::max(1, int(store.GetInt("Mode"))) : Autopilot::modeFromName(m);
+        if (m.empty()) lv = mode == Autopilot::Parking ? store.GetInt("Parking") : store.GetInt("Level");
+        Autopilot* ap = Autopilot::attach(engine_, mode, std::max(1, int(lv)));
+        ap->setEnabled(true);
+        ap->onResult = [this](const Autopilot::Result& r) { out_ << r.line() << "\n"; };
     } else if (c.verb == "dump") {
         nlohmann::json j = nlohmann::json::object();
         for (const auto& [type, key] : storeKeys(store)) {

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/AutopilotRun.h"
 #include "app/Check.h"
 #include "app/DemoScene.h"
 #include "app/ScriptRunner.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
@@ -65,7 +67,9 @@ int setUp(Engine& engine, const Options& o, std::string& message) {
     });
 
     std::string dataDir = PreferenceStore::defaultDirectory(o.dataDir);
-    if (!o.script.empty() && o.dataDir.empty() && !std::getenv("PARVOLO_DATA_DIR")) {
+    if (!o.replay.empty()) {
+        // A replay starts from the store in its recording and must not write the saved game.
+    } else if (!o.script.empty() && o.dataDir.empty() && !std::getenv("PARVOLO_DATA_DIR")) {
         // A script sets and checks keys freely: without a folder of its own it must never touch
         // the player's saved game, so it gets a store in memory.
         engine.log().info("script without --data-dir: the saved game is left alone, keys live in memory");
@@ -165,6 +169,10 @@ int run(const Options& o) {
         return exitOk;
     }
     if (o.check) return runCheck(o.contentDir, std::cout);
+    if ((!o.autopilotMode.empty() || !o.record.empty()) && !o.autopilot) {
+        std::fprintf(stderr, "parvolo: --mode, --level and --record go with --autopilot\n");
+        return exitUsage;
+    }
     Engine engine;
     std::string message;
     if (int rc = setUp(engine, o, message); rc != exitOk) {
@@ -173,6 +181,9 @@ int run(const Options& o) {
     }
     // Modes that take over the whole run go here, before the headless runner and the window.
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
+    if (!o.replay.empty()) return runReplay(engine, o.replay, std::cout);
+    if (o.autopilot && o.headless) return runAutopilot(engine, o, std::cout);
+    if (o.autopilot) attachAutopilot(engine, o, std::cerr);
     if (o.headless) return runHeadless(engine, o);
     return runWindow(engine, o);
 }

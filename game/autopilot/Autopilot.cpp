@@ -29,6 +29,7 @@
 #include "game/career/distanceFail.h"
 #include "game/career/level12.h"
 #include "game/core/RouteHint.h"
+#include "game/core/Scenes.h"
 #include "game/freeride/FreeRideManager.h"
 #include "game/menu/gui.h"
 #include "game/parking/Gamemanager.h"
@@ -193,7 +194,9 @@ void Autopilot::lateUpdate() {
     else if (Gamemanager* p = firstActive(Gamemanager::instance)) m = p;
     else if (FreeRideManager* f = firstActive(FreeRideManager::Instance)) m = f;
     if (!m) {
+        if (phase_ != Phase::Waiting) waitingSince_ = time().frameCount;
         phase_ = Phase::Waiting;
+        skipMissingMenu();
         return;
     }
     phase_ = Phase::Level;
@@ -227,6 +230,24 @@ void Autopilot::finish(Outcome o, const std::string& reason) {
 }
 
 // ---- the menu -------------------------------------------------------------------------------
+
+void Autopilot::skipMissingMenu() {
+    // A build without the menu: do what its buttons would have done (store the mode and the
+    // level) and open the gameplay scene.
+    SceneManager& scenes = engine().scenes();
+    if (scenes.indexOf(Scenes::MainMenu) >= 0 || !scenes.pendingScene().empty()) return;
+    if (time().frameCount - waitingSince_ < 30) return;
+    const char* scene = Scenes::forMode(mode);
+    if (!scene || scenes.indexOf(scene) < 0)
+        return couldNotRun(std::string("this build has neither the menu nor the ") + modeName(mode) + " scene");
+    if (scenes.activeSceneName() == scene) return;
+    store().SetInt("Mode", mode);
+    if (mode == Career) store().SetInt("Level", level);
+    if (mode == Parking) store().SetInt("Parking", level);
+    log().info(std::string("autopilot: no menu in this build; starting ") + scene + " directly");
+    scenes.loadScene(scene);
+    waitingSince_ = time().frameCount;
+}
 
 bool Autopilot::tapOp(const std::string& op, int arg) {
     Button* b = finger_->buttonCalling(op, arg);

@@ -81,6 +81,7 @@ class Autopilot : public Component {
     void couldNotRun(const std::string& why);
 
     void menu();
+    void skipMissingMenu();
     void levelStep();
     void newAttempt();
     bool levelEnded();
