@@ -241,6 +241,29 @@ TEST(BusController, ATriggerUnderTheWheelsIsNotGround) {
     for (auto& w : r.ctl->wheels()) EXPECT_NEAR(w->compression, 0.12f, 0.02f);
 }
 
+TEST(BusController, WheelModelsSitOnTheGroundTurnWithTheSteeringAndRoll) {
+    BusRig r;
+    std::vector<Transform*> models;
+    for (auto& w : r.ctl->wheels()) {
+        SceneObject* m = r.app.engine().createObject("Tyre", &w->gameObject());
+        w->visual = Ref<Transform>(&m->transform());
+        models.push_back(&m->transform());
+    }
+    r.input(0.4f, 0, 1);
+    r.app.run(2.0);
+    const auto& wheels = r.ctl->wheels();
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        Wheel& w = *wheels[i];
+        // The tyre's centre is one radius above the ground.
+        EXPECT_NEAR(models[i]->position().y, w.radius, 0.03f);
+        Vector3 axle = r.bus->transform().inverseTransformDirection(models[i]->rotation() * Vector3::right());
+        float yaw = std::atan2(-axle.z, axle.x) * Mathf::Rad2Deg;  // how far the axle turned about the bus's up
+        if (w.steered) EXPECT_GT(yaw, 20.0f) << "front tyres point into the right-hand turn";
+        else EXPECT_NEAR(yaw, 0.0f, 1.0f);
+        EXPECT_NE(w.spinAngle, 0.0f);
+    }
+}
+
 TEST(BusController, FrozenBusIgnoresItsPedals) {
     BusRig r;
     r.body().setKinematic(true);
