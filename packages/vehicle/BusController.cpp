@@ -91,7 +91,17 @@ void BusController::onStart() {
     b->mass = mass;
     b->centerOfMass = {0, centerOfMassHeight, 0};
     wheels_.clear();
-    for (Wheel* w : gameObject().getComponentsInChildren<Wheel>(true)) wheels_.push_back(Ref<Wheel>(w));
+    // The turning centre lies on the line of the fixed axle; the steered wheels aim at it.
+    float front = 0, rear = 0;
+    int nf = 0, nr = 0;
+    for (Wheel* w : gameObject().getComponentsInChildren<Wheel>(true)) {
+        wheels_.push_back(Ref<Wheel>(w));
+        float z = transform().inverseTransformPoint(w->transform().position()).z;
+        (w->steered ? front : rear) += z;
+        (w->steered ? nf : nr) += 1;
+    }
+    axleBase_ = nf > 0 && nr > 0 ? std::fabs(front / float(nf) - rear / float(nr)) : wheelBase;
+    if (axleBase_ < 0.5f) axleBase_ = wheelBase;
     if (auto* phys = engine().system<PhysicsSystem>()) phys->flush();
 }
 
@@ -158,7 +168,7 @@ void BusController::setWheelAngles(float v, float dt) {
     steerNow_ = Mathf::moveTowards(steerNow_, target, steerSpeed * dt);
     // Ackermann: both front wheels aim at one turning centre on the rear axle's line.
     float rad = std::fabs(steerNow_) * Mathf::Deg2Rad;
-    float radius = rad > 1e-4f ? wheelBase / std::tan(rad) : 0.0f;
+    float radius = rad > 1e-4f ? axleBase_ / std::tan(rad) : 0.0f;
     for (auto& ref : wheels_) {
         Wheel* w = ref.get();
         if (!w) continue;
@@ -173,7 +183,7 @@ void BusController::setWheelAngles(float v, float dt) {
         float x = w->transform().localPosition().x;
         // The inner wheel (on the side of the turn) turns more.
         float lateral = steerNow_ > 0 ? radius - x : radius + x;
-        float a = std::atan(wheelBase / std::max(0.5f, lateral)) * Mathf::Rad2Deg;
+        float a = std::atan(axleBase_ / std::max(0.5f, lateral)) * Mathf::Rad2Deg;
         w->steerAngle = steerNow_ > 0 ? a : -a;
     }
     (void)v;

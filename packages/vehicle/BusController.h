@@ -35,7 +35,7 @@ public:
 
     // Steering: the wheel angle at full lock falls linearly from steerAngle at rest to
     // highSpeedSteerAngle at highSpeedSteerAngleAtSpeed (km/h) and stays there above it.
-    float steerAngle = 31.0f;                   // degrees at low speed
+    float steerAngle = 36.0f;                   // degrees at rest
     float highSpeedSteerAngle = 12.0f;          // degrees
     float highSpeedSteerAngleAtSpeed = 50.0f;   // km/h
     float steerSpeed = 70.0f;                   // degrees per second the wheels turn toward the input
@@ -46,8 +46,8 @@ public:
     float maxSuspensionForce = 160000.0f;  // N per wheel: a cap sized for the mass (about 5 g per corner)
     float tyreGrip = 0.9f;                 // friction coefficient
 
-    // Geometry of the default wheels
-    float wheelBase = 5.9f;
+    // Geometry of the default wheels (a bus with Wheel children measures its own wheelbase)
+    float wheelBase = 7.0f;
     float track = 2.1f;
     float wheelRadius = 0.5f;
 
@@ -84,6 +84,7 @@ private:
     bool braking_ = false, reversing_ = false;
     float standstillBrake_ = 0;         // s the brake has been held at a standstill
     float steerNow_ = 0;                // degrees at the front axle's centre
+    float axleBase_ = 0;                // m from the rear axle to the steered one, measured at start
     bool primed_ = false;               // the wheels have measured their springs once
     Ref<RigidBody> body_;
     std::vector<Ref<Wheel>> wheels_;

@@ -106,13 +106,14 @@ float turningRadius(BusRig& r, float kmh, float seconds = 25) {
     return circleRadius(a, b, r.pos());
 }
 
+// At walking pace, where the lock is nearly full (it narrows with speed).
 TEST(BusController, TightestTurnIsAboutElevenMetres) {
     BusRig r;
-    float radius = turningRadius(r, 10);
+    float radius = turningRadius(r, 5);
     RecordProperty("turn_radius_m", std::to_string(radius));
     EXPECT_GE(radius, 10.0f);
     EXPECT_LE(radius, 12.0f);
-    EXPECT_NEAR(r.kmh(), 10.0f, 1.5f);
+    EXPECT_NEAR(r.kmh(), 5.0f, 1.0f);
 }
 
 TEST(BusController, FullLockAtTopSpeedNeitherRollsNorLiftsAWheelForLong) {
