@@ -940,7 +940,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
                         help="the folder that holds content/ (default: this checkout)")
-    parser.add_argument("--summary", action="store_true", help="print one line per level")
+    parser.add_argument("--summary", action="store_true",
+                        help="print the levels as the Markdown table of docs/levels.md")
     args = parser.parse_args(argv)
     here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
     content = os.path.join(args.out, "content")
@@ -951,9 +952,14 @@ def main(argv):
         levels.append(level)
         if args.summary:
             s = level.summary()
-            print("%2d %-22s %5.1f m (%4.1f reverse) %d turns, clearance %.2f m, %3d obstacles%s%s" % (
-                s["n"], s["title"], s["length"], s["reverse"], s["turns"], s["margin"], s["obstacles"],
-                ", lift" if s["lift"] else "", ", barrier" if s["midbreaker"] else ""))
+            if s["n"] == 1:
+                print("| level | what | drive (m) | reversing (m) | turns | clearance (m) | obstacles | coins | "
+                      "moving barriers |")
+                print("| --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+            gates = ", ".join(g for g, on in (("lift", s["lift"]), ("sliding barrier", s["midbreaker"])) if on)
+            print("| %d | %s | %.0f | %s | %d | %.2f | %d | %d | %s |" % (
+                s["n"], s["title"], s["length"], "%.0f" % s["reverse"] if s["reverse"] else "-", s["turns"],
+                s["margin"], s["obstacles"], s["coins"], gates or "-"))
     for v in range(3):
         write(os.path.join(content, "prefabs", "ParkingBus%d.json" % v), parking_bus(here, v))
     write(os.path.join(content, "scenes", "SampleScene 2.json"), scene(levels))
