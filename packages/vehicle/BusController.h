@@ -67,6 +67,8 @@ public:
     // The wheel angle that full lock gives at the current speed, degrees.
     float currentMaxSteerAngle() const;
     float steerAngleNow() const { return steerNow_; }
+    // Rear axle to steered axle as measured from the wheels at start (the field before that).
+    float axleBase() const { return axleBase_ > 0 ? axleBase_ : wheelBase; }
     const std::vector<Ref<Wheel>>& wheels() const { return wheels_; }
     RigidBody* body() const { return body_.get(); }
 
