@@ -25,7 +25,7 @@ class MenuFixture : public ::testing::Test {
   protected:
     void load() {
         MaterialLibrary::clear();
-        app.loadBuilt("MainMenu", [this](Scene& s) { build(s); });
+        app.loadBuilt("MenuUnderTest", [this](Scene& s) { build(s); });
         menu = gui::instance.get();
         ASSERT_NE(menu, nullptr);
     }
