@@ -16,6 +16,8 @@ packages=(
   libsqlite3-dev
   # content generators (the city), run again by the tests
   python3
+  # web links and the share button open the desktop's browser and mail composer
+  xdg-utils
   # fuzzing in CI (libFuzzer)
   clang libclang-rt-dev
 )
