@@ -1,0 +1,223 @@
+#pragma once
+// A good test driver for the career levels: it drives the active bus with the keyboard keys the
+// on-screen driving controls read ("up", "down", "left", "right"), as a player at a desktop would,
+// along a path of points on the ground. Steering follows a point a little ahead on the path;
+// speed slows for corners ahead, for a stop at the path's end and for anything solid in front of
+// the bus (traffic), and the brake is let go near a standstill so that it never starts reversing.
+//
+// It records every key change with the frame it happened on, so a run can be written out as a
+// headless script that plays the same keys back.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/Input.h"
+#include "packages/vehicle/BusControls.h"
+#include "packages/vehicle/BusController.h"
+
+namespace pv::test {
+
+class CareerDriver {
+  public:
+    float cruise = 13.0f;      // m/s on a straight road (about 47 km/h)
+    float cornerSpeed = 5.0f;  // m/s through a right-angled turn
+    float brakeDecel = 2.5f;   // m/s² planned when slowing down
+    float lookAhead = 4.5f;    // m along the path to the steering point, plus 0.35 s of travel
+    bool stopAtEnd = true;
+    bool watchTraffic = true;
+
+    explicit CareerDriver(Engine& engine) : engine_(engine) {}
+
+    void setPath(std::vector<Vector2> points) {
+        path_ = std::move(points);
+        along_.assign(path_.size(), 0);
+        for (size_t i = 1; i < path_.size(); ++i)
+            along_[i] = along_[i - 1] + Vector2::distance(path_[i - 1], path_[i]);
+        s_ = 0;
+    }
+    // Continues the path from the point nearest the bus (after a detour).
+    void relocate() { s_ = project(busXZ(), 0, along_.empty() ? 0 : along_.back()); }
+    float remaining() const { return along_.empty() ? 0 : along_.back() - s_; }
+
+    BusController& bus() const {
+        SceneObject* b = engine_.findWithTag("Player");
+        return *b->getComponent<BusController>();
+    }
+    Vector2 busXZ() const { return flat(bus().transform().position()); }
+
+    // Sets this frame's keys to follow the path; `speedCap` limits the wanted speed.
+    void follow(float speedCap = 1e9f) {
+        if (path_.size() < 2) return stop();
+        Vector2 at = busXZ();
+        s_ = project(at, std::max(0.0f, s_ - 2), s_ + 25);
+        float v = std::max(0.0f, bus().forwardSpeed());
+        Vector2 target = pointAt(s_ + lookAhead + 0.35f * v);
+        float want = std::min(cruise, speedCap);
+        // Corners ahead: each vertex that turns the path, within braking distance.
+        for (size_t i = 1; i + 1 < path_.size(); ++i) {
+            float d = along_[i] - s_;
+            if (d < -4 || d > 80) continue;
+            float turn = std::fabs(angleBetween(path_[i] - path_[i - 1], path_[i + 1] - path_[i]));
+            if (turn < 20) continue;
+            float vc = cornerSpeed * std::sqrt(90.0f / std::max(turn, 30.0f));
+            want = std::min(want, std::sqrt(vc * vc + 2 * brakeDecel * std::max(0.0f, d - 3)));
+        }
+        if (stopAtEnd) want = std::min(want, std::sqrt(2 * brakeDecel * std::max(0.0f, remaining() - 1)));
+        if (watchTraffic) want = std::min(want, clearSpeed());
+        steerToward(target);
+        speedTo(want);
+    }
+
+    // Drives at a point (a vehicle to ram or catch) at up to `speed`.
+    void chase(Vector2 target, float speed) {
+        steerToward(target);
+        speedTo(speed);
+    }
+
+    // Steers toward a point: pure pursuit from the rear axle.
+    void steerToward(Vector2 target) {
+        BusController& b = bus();
+        Vector2 at = busXZ();
+        Vector2 fwd = unit(flat(b.transform().forward()));
+        Vector2 rear = at - fwd * 3.4f;
+        Vector2 to = target - rear;
+        float dist = std::max(2.0f, to.magnitude());
+        float alpha = angleBetween(fwd, to) * Mathf::Deg2Rad;
+        float delta = std::atan(2 * 7.0f * std::sin(alpha) / dist) * Mathf::Rad2Deg;
+        steerTo(Mathf::clamp(delta / std::max(1.0f, b.currentMaxSteerAngle()), -1.0f, 1.0f));
+    }
+
+    void steerTo(float wanted) {
+        float now = controls() ? controls()->steer() : 0;
+        set("right", now < wanted - 0.04f);
+        set("left", now > wanted + 0.04f);
+    }
+
+    // Throttle and brake toward a forward speed; never the brake near a standstill.
+    void speedTo(float wanted) {
+        float v = bus().forwardSpeed();
+        set("up", v < wanted - 0.3f);
+        set("down", v > wanted + 1.0f && v > 0.6f);
+    }
+
+    void stop() {
+        set("up", false);
+        float v = bus().forwardSpeed();
+        set("down", v > 0.6f);
+        set("left", false);
+        set("right", false);
+    }
+    void releaseAll() {
+        for (const char* k : {"up", "down", "left", "right"}) set(k, false);
+    }
+
+    // The fastest speed that still stops short of something solid ahead of the bus.
+    float clearSpeed() const {
+        BusController& b = bus();
+        auto* physics = engine_.system<PhysicsSystem>();
+        if (!physics) return 1e9f;
+        const Transform& t = b.transform();
+        float best = 1e9f;
+        for (float side : {-0.9f, 0.0f, 0.9f}) {
+            Vector3 from = t.transformPoint({side, 1.0f, 6.3f});
+            RaycastHit hit;
+            if (physics->raycast(from, t.forward(), 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, b.body())) {
+                float room = std::max(0.0f, hit.distance - 3.0f);
+                best = std::min(best, std::sqrt(2 * 3.5f * room));
+            }
+        }
+        return best;
+    }
+
+    // Key changes so far, as (frame, key, down).
+    struct KeyEvent {
+        int64_t frame;
+        std::string key;
+        bool down;
+    };
+    const std::vector<KeyEvent>& keyLog() const { return log_; }
+    // The keys as headless script lines ("key up down", "frames N"), from `fromFrame` on.
+    std::string script(int64_t fromFrame, int64_t toFrame) const {
+        std::string out;
+        int64_t at = fromFrame;
+        for (const KeyEvent& e : log_) {
+            if (e.frame < fromFrame) continue;
+            if (e.frame > at) out += "frames " + std::to_string(e.frame - at) + "\n";
+            out += "key " + e.key + (e.down ? " down\n" : " up\n");
+            at = e.frame + 1;  // a key command runs one frame
+        }
+        if (toFrame > at) out += "frames " + std::to_string(toFrame - at) + "\n";
+        return out;
+    }
+    // Between frames, key commands of a script each run a frame of their own; the driver changes
+    // several keys at once. `batch` collects the changes of one frame.
+    bool held(const std::string& key) const {
+        auto it = held_.find(key);
+        return it != held_.end() && it->second;
+    }
+
+  private:
+    BusControls* controls() const { return engine_.findComponent<BusControls>(); }
+    void set(const std::string& key, bool down) {
+        if (held(key) == down) return;
+        held_[key] = down;
+        if (down) engine_.input().keyDown(key);
+        else engine_.input().keyUp(key);
+        log_.push_back({engine_.time().frameCount, key, down});
+    }
+    static Vector2 flat(Vector3 v) { return {v.x, v.z}; }
+    static Vector2 unit(Vector2 v) {
+        float m = v.magnitude();
+        return m > 1e-6f ? v / m : Vector2(0, 1);
+    }
+    // Signed angle from a to b in degrees, positive turning right (toward +x from +z).
+    static float angleBetween(Vector2 a, Vector2 b) {
+        float d = std::atan2(b.x, b.y) - std::atan2(a.x, a.y);
+        while (d > Mathf::PI) d -= 2 * Mathf::PI;
+        while (d < -Mathf::PI) d += 2 * Mathf::PI;
+        return d * Mathf::Rad2Deg;
+    }
+    Vector2 pointAt(float s) const {
+        if (s <= 0) return path_.front();
+        for (size_t i = 1; i < path_.size(); ++i)
+            if (s <= along_[i]) {
+                float k = (s - along_[i - 1]) / std::max(1e-4f, along_[i] - along_[i - 1]);
+                return path_[i - 1] + (path_[i] - path_[i - 1]) * k;
+            }
+        Vector2 dir = unit(path_.back() - path_[path_.size() - 2]);
+        return path_.back() + dir * (s - along_.back());
+    }
+    // Distance along the path of the point nearest `p`, searched within [from, to].
+    float project(Vector2 p, float from, float to) const {
+        float best = from, bestD = 1e30f;
+        for (size_t i = 1; i < path_.size(); ++i) {
+            if (along_[i] < from || along_[i - 1] > to) continue;
+            Vector2 a = path_[i - 1], b = path_[i], ab = b - a;
+            float len2 = std::max(1e-6f, Vector2::dot(ab, ab));
+            float k = Mathf::clamp01(Vector2::dot(p - a, ab) / len2);
+            Vector2 q = a + ab * k;
+            float d = Vector2::distance(p, q);
+            float s = along_[i - 1] + k * std::sqrt(len2);
+            if (d < bestD && s >= from - 1e-3f) best = s, bestD = d;
+        }
+        return best;
+    }
+
+    Engine& engine_;
+    std::vector<Vector2> path_;
+    std::vector<float> along_;
+    float s_ = 0;
+    std::map<std::string, bool> held_;
+    std::vector<KeyEvent> log_;
+};
+
+}  // namespace pv::test
