@@ -9,8 +9,8 @@
 //   cache emptied first (what the first visit costs). Budget: 200 ms.
 // - Startup: a fresh engine to the end of the first menu frame, in this process and as the real
 //   binary (process start to exit after one menu frame).
-// - Memory/career run: peak resident memory of the real binary playing the whole career (all ten
-//   levels, one after the other, in one process). Budget: 200 MB.
+// - Memory/career run: peak resident memory of a child process that boots the game and lets the
+//   autopilot play the whole career (all ten levels, one after the other). Budget: 200 MB.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,7 +19,12 @@
 
 #include "bench/support/GameBench.h"
 #include "engine/core/Assets.h"
+#include "engine/core/SceneObject.h"
 #include "engine/scene/Scene.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/vehicle/TrafficAI.h"
+#include "packages/ads/AdNetworks.h"
+#include "packages/waypoints/WaypointFollower.h"
 
 namespace pv::bench {
 namespace {
@@ -75,10 +80,23 @@ void runFrames(benchmark::State& state, const std::string& content, const std::s
         left |= engine->scenes().activeSceneName() != scene;
     }
     const Percentiles p = percentiles(us);
+    // The traffic must really move for its cost to count: the share of traffic cars whose
+    // follower is at cruising speed in the last frame.
+    int cars = 0, cruising = 0;
+    if (Scene* active = engine->activeScene())
+        active->forEach([&](SceneObject& o) {
+            if (auto* ai = o.getComponent<TrafficAI>()) {
+                ++cars;
+                cruising += ai->lastDecision() == TrafficAI::Decision::Cruise;
+            }
+            return true;
+        });
+    if (cars) state.counters["traffic_cruising"] = double(cruising) / double(cars);
     state.counters["median_us"] = p.median;
     state.counters["p99_us"] = p.p99;
     state.counters["components"] = double(engine->componentCount());
-    const std::string note = left ? "(the scene left by itself during a level)" : "";
+    std::string note = left ? "(the scene left by itself during a level) " : "";
+    if (cars) note += "(" + std::to_string(cars) + " traffic cars, " + std::to_string(cruising) + " cruising)";
     report("Frame/" + label + " median", p.median, "us", frameBudgetUs, note);
     report("Frame/" + label + " p99", p.p99, "us", frameBudgetUs, note);
 }
@@ -295,18 +313,31 @@ void BM_BootToMenu(benchmark::State& state) {
 
 // ---- memory of a whole career -----------------------------------------------------------------
 
-// A headless script that plays the career from the menu: each level from the level panel, driven
-// from the keyboard for a while, completed through the level manager as its end marker would,
-// then on to the next level; home at the end.
-std::string careerScript() {
-    std::string s = "frames 60\ncall gui.SelectCareer\ncall gui.SelectLevel 1\nseconds 6\n";
+// The child: boots the game as the binary does, then the autopilot plays each career level in
+// turn from the menu, won or lost, all in this one process (every level is unlocked first, so
+// a lost level does not end the run). Prints one summary line; the parent reads its peak memory.
+int careerRunChild(const std::string& data) {
+    auto engine = freshEngine(sourceContent(), data);
+    engine->store().SetInt("LevelCompleted", 10);
+    engine->store().SetInt("Privacy", 1);
+    engine->scenes().loadScene(Scenes::Boot);
+    int won = 0, played = 0;
+    long frames = 0;
     for (int level = 1; level <= 10; ++level) {
-        s += "expect scene SampleScene 1\nexpect int Level " + std::to_string(level) + "\n";
-        s += "key up down\nseconds 8\nkey left down\nseconds 2\nkey left up\nseconds 8\nkey up up\n";
-        s += "call GameManager.LevelComplete\nseconds 2\n";
-        s += level < 10 ? "call GameManager.orignalNext\nseconds 3\n" : "call GameManager.home\nseconds 6\n";
+        if (Autopilot* old = Autopilot::find(*engine)) engine->destroyImmediate(&old->gameObject());
+        if (level > 1) engine->scenes().loadScene(Scenes::MainMenu);
+        Ref<Autopilot> a(Autopilot::attach(*engine, Autopilot::Career, level));
+        const long levelLimit = frames + 60L * 900;  // a quarter of an hour of game time a level
+        for (; frames < levelLimit && a && a->outcome() == Autopilot::Outcome::Playing; ++frames)
+            AdNetworks::hostFrame(*engine, frameTime);
+        if (!a) break;
+        played += a->outcome() != Autopilot::Outcome::CouldNotRun;
+        won += a->outcome() == Autopilot::Outcome::Won;
+        std::printf("%s\n", a->result().line().c_str());
     }
-    return s + "expect scene MainMenu\nexpect int LevelCompleted 10\n";
+    std::printf("career run: %d levels played, %d won, %.0f s of game time\n", played, won, double(frames) / 60.0);
+    engine->shutdown();
+    return played == 10 ? 0 : 1;
 }
 
 void BM_CareerRunMemory(benchmark::State& state) {
@@ -319,24 +350,17 @@ void BM_CareerRunMemory(benchmark::State& state) {
     }
     for (auto _ : state) {
         TempFolder dir;
-        const std::string script = dir.path() + "/career.txt";
-        std::ofstream(script) << careerScript();
-        const std::string log = dir.path() + "/out.txt";
-        ChildRun r = runBinary({"--headless", "--scene", Scenes::MainMenu, "--data-dir", dir.path() + "/data",
-                                "--script", script},
-                               log);
-        if (!r.ok) {
-            std::ifstream in(log);
-            std::string line, last;
-            while (std::getline(in, line))
-                if (line.starts_with("FAIL") || line.starts_with("script:")) last += line + "\n";
-            std::fprintf(stderr, "career run did not pass:\n%s", last.c_str());
-            state.SkipWithError("the career run did not pass (see above)");
-        }
+        const std::string out = dir.path() + "/out.txt";
+        ChildRun r = runSelf({"--career-run", dir.path() + "/data"}, out);
+        std::ifstream in(out);
+        std::string line, summary;
+        while (std::getline(in, line))
+            if (line.starts_with("career run:")) summary = line;
+        if (!r.ok) state.SkipWithError(("the career run did not play every level: " + summary).c_str());
         state.SetIterationTime(r.wallMs * 1e-3);
         state.counters["peak_MB"] = double(r.maxRssKb) / 1024.0;
         report("Memory/career run, peak resident", double(r.maxRssKb) / 1024.0, "MB", memoryBudgetMb,
-               "(" + std::to_string(int(r.wallMs / 1000)) + " s wall)");
+               "(" + summary.substr(std::min<size_t>(summary.size(), 12)) + ")");
     }
 }
 
@@ -345,6 +369,7 @@ void BM_CareerRunMemory(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace pv::bench;
+    if (argc == 3 && std::string(argv[1]) == "--career-run") return careerRunChild(argv[2]);
     benchmark::Initialize(&argc, argv);
     const auto scenes = buildScenes();
     for (const auto& s : scenes) {

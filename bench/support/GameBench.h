@@ -39,10 +39,12 @@ inline std::vector<std::string> buildScenes(const std::string& content = sourceC
 }
 
 // A fresh engine with the content installed and the statics of every component back to their
-// first values, as at the start of a run. The store stays in memory.
-inline std::unique_ptr<Engine> freshEngine(const std::string& content = sourceContent()) {
+// first values, as at the start of a run. The store stays in memory unless a data folder is given.
+inline std::unique_ptr<Engine> freshEngine(const std::string& content = sourceContent(), const std::string& data = "") {
     TypeRegistry::instance().resetAllStatics();
-    auto engine = std::make_unique<Engine>();
+    EngineOptions options;
+    options.dataDirectory = data;
+    auto engine = std::make_unique<Engine>(options);
     installContent(*engine, content);
     return engine;
 }
@@ -106,8 +108,9 @@ struct ChildRun {
     double wallMs = 0;
     long maxRssKb = 0;    // peak resident memory of the child alone
 };
-inline ChildRun runBinary(const std::vector<std::string>& args, const std::string& outputFile = "/dev/null") {
-    std::vector<std::string> all{PARVOLO_BINARY};
+inline ChildRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& outputFile = "/dev/null") {
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -128,6 +131,13 @@ inline ChildRun runBinary(const std::vector<std::string>& args, const std::strin
     r.maxRssKb = ru.ru_maxrss;
     r.ok = WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
     return r;
+}
+inline ChildRun runBinary(const std::vector<std::string>& args, const std::string& outputFile = "/dev/null") {
+    return runProgram(PARVOLO_BINARY, args, outputFile);
+}
+// This benchmark program again, for work whose memory must be measured on its own.
+inline ChildRun runSelf(const std::vector<std::string>& args, const std::string& outputFile = "/dev/null") {
+    return runProgram(std::filesystem::read_symlink("/proc/self/exe").string(), args, outputFile);
 }
 
 // A temporary folder removed at exit of the scope.
