@@ -303,6 +303,8 @@ class City:
             steps = int(length // 12)
             for k in range(1, steps):
                 s = k * length / steps
+                if s < 15 or s > length - 15:
+                    continue  # corners stay clear: a turning bus sweeps over the pavement there
                 px, pz = ax + ux * s, az + uz * s
                 if any(h[0] - 2 <= px <= h[2] + 2 and h[1] - 2 <= pz <= h[3] + 2 for h in skip):
                     continue
@@ -911,12 +913,11 @@ def lane_loop(i0, i1, j0, j1, clockwise):
 
 # (i0, i1, j0, j1, clockwise, cars). The loops' outlines never touch (they lie apart or one
 # wholly inside another), so cars of different routes never meet at a junction and cannot hold
-# each other up for good; and none drives through the junction at the slipway, so the free
-# ride's start is clear.
+# each other up for good. The streets round the depot's block (4, 0), the free ride's start and
+# the slipway among them, are left quiet.
 ROUTES = [
     (0, 3, 0, 1, False, 4),   # south-west strip along the river
-    (5, 6, 0, 1, True, 2),    # south-east corner
-    (0, 6, 2, 6, True, 9),    # the long ring round the north of the city
+    (0, 6, 2, 6, True, 12),   # the long ring round the north of the city
     (1, 2, 3, 5, False, 3),   # inside the ring, west
     (3, 5, 3, 4, True, 3),    # inside the ring, east
 ]
@@ -1177,6 +1178,24 @@ def free_ride_scene(rng, city):
     ]
     objects.append(obj("StartPoint", position=START["position"], rotation=START["rotation"], components=[
         {"component": "StartPOsition", "player": ["Bus0", "Bus1", "Bus2"]}]))
+    # The autopilot's way round: left turns (wide ones, kind to a 12 m bus) round the depot's
+    # block, on quiet streets no traffic route uses, clear of the slipway, back to the start (a
+    # loop; the game itself never reads it).
+    w, e, s_, n = SLIP_X - LANE, LINES[5] + LANE, LINES[0] - LANE, LINES[1] + LANE
+    corners = [((w, s_), (0, -1), (1, 0)), ((e, s_), (1, 0), (0, 1)), ((e, n), (0, 1), (-1, 0)),
+               ((w, n), (-1, 0), (0, -1))]
+    route = [[w, 0, START["position"][2] - 6]]
+    radius = 14.0
+    for (cx, cz), din, dout in corners:
+        # An arc tangent to both lanes: the bus starts turning `radius` before the corner.
+        ox, oz = cx - din[0] * radius + dout[0] * radius, cz - din[1] * radius + dout[1] * radius
+        for k in range(5):
+            a = math.radians(90 * k / 4)
+            # From the entry point (centre - dout * r) round to the exit point (centre + din * r).
+            px = ox + (-dout[0] * math.cos(a) + din[0] * math.sin(a)) * radius
+            pz = oz + (-dout[1] * math.cos(a) + din[1] * math.sin(a)) * radius
+            route.append([px, 0, pz])
+    objects.append(obj("RouteHint", components=[{"component": "RouteHint", "points": [r2(p) for p in route]}]))
     objects.append(obj("ActiveBus", components=[
         {"component": "ActiveBusAnchor", "tuning": "Panels/Settings/Card/Tuning"}]))
     objects.append(obj("Main Camera", tag="MainCamera", position=[SLIP_X - LANE, 6, -154], components=[
@@ -1199,6 +1218,7 @@ def free_ride_scene(rng, city):
          "NoInternet": "Panels/NoInternet"},
         {"component": "breaklights", "lights": "Bus0/BrakeLights", "lights_2": "Bus2/BrakeLights",
          "lights_3": "Bus1/BrakeLights"},
+        {"component": "BrakeKeys", "lights": MANAGER, "controls": "vico_Canvas"},
     ], children=[
         obj("Music", components=[{"component": "AudioSource", "clip": {"sound": "music", "style": "gameplay"},
                                   "loop": True, "playOnAwake": True, "volume": 1}]),

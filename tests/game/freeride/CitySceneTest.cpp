@@ -182,30 +182,56 @@ TEST_F(FreeRideScene, DrivingStraightOnFromTheStartEndsInTheRiver) {
     EXPECT_LT(bus->transform().position().z, -232) << "past the quay edge";
 }
 
-TEST(FreeRideScript, FromTheStartIntoTheRiverThroughTheBinary) {
+// Plays `script` with the real binary from `scene`, on a saved game of its own.
+void playScript(const std::string& scene, const std::string& script) {
     test::TempDir dir;
-    const std::string script = dir.path() + "/river.script";
-    std::ofstream(script) << "# Drive straight on from the start point, off the slipway and into the river.\n"
-                             "expect scene SampleScene 3\n"
-                             "expect active Bus0\n"
-                             "expect inactive Panels/Fail\n"
-                             "expect text HUD/CoinBox/Count 0\n"
-                             "seconds 1\n"
-                             "key up down\n"
-                             "seconds 18\n"
-                             "expect active @FreeRideManager.FailPanel\n"
-                             "expect inactive @FreeRideManager.vico_Canvas\n"
-                             "key up up\n"
-                             "tap Panels/Fail/Card/Home\n"
-                             "frames 2\n"
-                             "expect scene MainMenu\n";
+    const std::string file = dir.path() + "/test.script";
+    std::ofstream(file) << script;
     std::string out;
-    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --scene " +
-                         quoted("SampleScene 3") + " --data-dir " + quoted(dir.path() + "/data") +
-                         " --script " + quoted(script),
-                     out);
+    int status =
+        run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --scene " + quoted(scene) +
+                " --data-dir " + quoted(dir.path() + "/data") + " --script " + quoted(file),
+            out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
+}
+
+TEST(FreeRideScript, FromTheStartIntoTheRiverThroughTheBinary) {
+    playScript(Scenes::FreeRide,
+               "# Drive straight on from the start point, off the slipway and into the river.\n"
+               "expect scene SampleScene 3\n"
+               "expect active Bus0\n"
+               "expect inactive Panels/Fail\n"
+               "expect text HUD/CoinBox/Count 0\n"
+               "seconds 1\n"
+               "key up down\n"
+               "seconds 18\n"
+               "expect active @FreeRideManager.FailPanel\n"
+               "expect inactive @FreeRideManager.vico_Canvas\n"
+               "key up up\n"
+               "tap Panels/Fail/Card/Home\n"
+               "frames 2\n"
+               "expect scene MainMenu\n");
+}
+
+TEST(FreeRideScript, FromTheMenuIntoTheRideThroughTheBinary) {
+    if (!SceneLoader(kContent).entry(Scenes::MainMenu)) GTEST_SKIP() << "no menu scene yet";
+    playScript(Scenes::MainMenu,
+               "set int Privacy 1\n"
+               "set int BuyFreeMode 1\n"
+               "seconds 1\n"
+               "expect scene MainMenu\n"
+               "call gui.SelectModern\n"
+               "expect int Mode 3\n"
+               "seconds 8\n"
+               "expect scene SampleScene 3\n"
+               "expect active Bus0\n"
+               "expect inactive Bus1\n"
+               "expect active vico_Canvas\n"
+               "tap HUD/Pause\n"
+               "expect active Panels/Pause\n"
+               "tap Panels/Pause/Card/Resume\n"
+               "expect inactive Panels/Pause\n");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Text.h"
+#include "game/vehicle/BrakeKeys.h"
 #include "game/vehicle/CarChange.h"
 #include "game/vehicle/Carcontrol.h"
 #include "game/vehicle/breaklights.h"
@@ -132,6 +134,28 @@ TEST_F(TuningFixture, TheBrakePedalLightsTheSelectedBusOnly) {
     }
     // No bus has a number outside 0..2 (the store reads a stored one as 0).
     EXPECT_EQ(breaklights::lightsOf(3, lights->lights, lights->lights_2, lights->lights_3), nullptr);
+}
+
+TEST_F(TuningFixture, TheBrakeKeysWorkTheLightsLikeThePedalWhileTheControlsShow) {
+    SceneObject* controls = app.engine().createObject("Controls");
+    auto* keys = app.engine().findPath("Panel")->addComponent<BrakeKeys>();
+    keys->lights = Ref<breaklights>(lights);
+    keys->controls = Ref<SceneObject>(controls);
+    store().SetInt("Cars", 1);
+    SceneObject* lit = app.engine().findPath("Lights1");
+    app.engine().input().keyDown("s");
+    app.step();
+    EXPECT_TRUE(lit->activeSelf());
+    controls->setActive(false);  // paused: the controls are hidden
+    app.step();
+    EXPECT_FALSE(lit->activeSelf());
+    controls->setActive(true);
+    app.step();
+    EXPECT_TRUE(lit->activeSelf()) << "still held";
+    app.engine().input().keyUp("s");
+    app.step();
+    EXPECT_FALSE(lit->activeSelf());
+    EXPECT_FALSE(app.engine().findPath("Lights0")->activeSelf());
 }
 
 }  // namespace
