@@ -25,7 +25,7 @@ public:
         std::vector<Vector3> pts = hint.worldPoints();
         for (int i = 0; i + 1 < int(pts.size()); ++i) {
             bool rev = hint.reversed(i);
-            if (runs_.empty() || runs_.back().reverse != rev) runs_.push_back({rev, {flat(pts[i])}});
+            if (runs_.empty() || runs_.back().reverse != rev) runs_.push_back({rev, {flat(pts[i])}, {}});
             runs_.back().points.push_back(flat(pts[i + 1]));
         }
         for (Run& r : runs_) {
