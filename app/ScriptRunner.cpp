@@ -456,7 +456,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             }
             else j[key] = store.GetString(key);
         }
-        out_ << j.dump() << "\n";
+        // Strings may hold any bytes; invalid UTF-8 is shown as U+FFFD rather than stopping the run.
+        out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         out_.flush();
     } else if (c.verb == "expect") {
         expect(c);

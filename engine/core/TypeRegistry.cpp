@@ -103,7 +103,8 @@ std::string fieldText(const nlohmann::json& v) {
         auto r = std::to_chars(buf, buf + sizeof buf, f);
         return std::string(buf, r.ptr);
     }
-    return v.dump();
+    // Strings inside may hold any bytes: invalid UTF-8 shows as U+FFFD instead of throwing.
+    return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void logGuardedError(Log& log, const std::string& who, const char* operation, const char* what) {
