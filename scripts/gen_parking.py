@@ -107,23 +107,26 @@ def _overlap(a, b):
     return True
 
 
-def _point_segment(p, a, b):
-    dx, dz = b[0] - a[0], b[1] - a[1]
-    ll = dx * dx + dz * dz
-    t = 0 if ll == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / ll))
-    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dz)
-
-
 def poly_distance(a, b):
     """Distance between two convex polygons; 0 when they overlap."""
     if _overlap(a, b):
         return 0.0
     best = float("inf")
     for p, q in ((a, b), (b, a)):
-        for v in p:
-            for i in range(len(q)):
-                best = min(best, _point_segment(v, q[i], q[(i + 1) % len(q)]))
-    return best
+        n = len(q)
+        for i in range(n):
+            ax, az = q[i]
+            bx, bz = q[(i + 1) % n]
+            dx, dz = bx - ax, bz - az
+            ll = dx * dx + dz * dz
+            for vx, vz in p:
+                t = ((vx - ax) * dx + (vz - az) * dz) / ll if ll else 0.0
+                t = 0.0 if t < 0 else 1.0 if t > 1 else t
+                ex, ez = vx - ax - t * dx, vz - az - t * dz
+                d = ex * ex + ez * ez
+                if d < best:
+                    best = d
+    return math.sqrt(best)
 
 
 # --- the drive ----------------------------------------------------------------------------------------
@@ -175,28 +178,53 @@ def drive(legs, step=0.25):
 
 
 class Swept:
-    """The bus's body at every pose of the drive, for clearance tests."""
+    """The bus's body at every pose of the drive, for clearance tests. Bodies are grouped in chunks
+    with a bounding circle each, so a far obstacle is dismissed without touching its bodies."""
+
+    CHUNK = 8
 
     def __init__(self, poses):
-        self.rects = [p.body() for p in poses[::2]]
-        self.centres = [p.origin() for p in poses[::2]]
+        self.rects = [p.body() for p in poses[::4] + [poses[-1]]]
+        self.chunks = []
+        for k in range(0, len(self.rects), self.CHUNK):
+            part = self.rects[k:k + self.CHUNK]
+            pts = [c for r in part for c in r]
+            cx = sum(p[0] for p in pts) / len(pts)
+            cz = sum(p[1] for p in pts) / len(pts)
+            radius = max(math.hypot(p[0] - cx, p[1] - cz) for p in pts)
+            self.chunks.append((cx, cz, radius, part))
         xs = [c[0] for r in self.rects for c in r]
         zs = [c[1] for r in self.rects for c in r]
         self.bounds = (min(xs), min(zs), max(xs), max(zs))
+
+    BODY_RADIUS = math.hypot(HALF_W, (BODY_FRONT + BODY_REAR) / 2)
 
     def clearance(self, poly, limit):
         """Distance from poly to the swept body, or `limit` when it is at least that far."""
         cx = sum(p[0] for p in poly) / len(poly)
         cz = sum(p[1] for p in poly) / len(poly)
-        reach = max(math.hypot(p[0] - cx, p[1] - cz) for p in poly) + 6.2 + limit
+        own = max(math.hypot(p[0] - cx, p[1] - cz) for p in poly)
+        near = sorted((math.hypot(kx - cx, kz - cz) - radius - own, part) for kx, kz, radius, part in self.chunks
+                      if math.hypot(kx - cx, kz - cz) - radius - own < limit)
         best = limit
-        for (ox, oz), r in zip(self.centres, self.rects):
-            if abs(ox - cx) > reach or abs(oz - cz) > reach:
-                continue
-            best = min(best, poly_distance(poly, r))
-            if best <= 0:
-                return 0.0
+        for bound, part in near:
+            if bound >= best:
+                break
+            for r in part:
+                rx = (r[0][0] + r[2][0]) / 2
+                rz = (r[0][1] + r[2][1]) / 2
+                if math.hypot(rx - cx, rz - cz) - self.BODY_RADIUS - own >= best:
+                    continue
+                best = min(best, poly_distance(poly, r))
+                if best <= 0:
+                    return 0.0
         return best
+
+    def within(self, poly, reach):
+        """Roughly whether poly lies within `reach` of the drive (by the chunks' circles)."""
+        cx = sum(p[0] for p in poly) / len(poly)
+        cz = sum(p[1] for p in poly) / len(poly)
+        return any(math.hypot(kx - cx, kz - cz) - radius < reach for kx, kz, radius, _ in self.chunks)
 
 
 # --- level plans -------------------------------------------------------------------------------------
@@ -346,6 +374,7 @@ class Level:
         self.poses, self.ends = drive(plan.legs)
         self.swept = Swept(self.poses)
         self.placed = []        # footprints of the obstacles placed so far
+        self.placed_circles = []  # and a bounding circle of each
         self.keepout = []       # footprints obstacles must stay out of (gates, bay surround)
         self.obstacles = []
         self.counts = {}
@@ -354,8 +383,24 @@ class Level:
         self.bay_centre = final.origin()
 
     # obstacles -------------------------------------------------------------------------------------
-    def _fits(self, poly, margin):
-        if any(poly_distance(poly, q) < 0.25 for q in self.placed):
+    def _place(self, poly):
+        cx = sum(p[0] for p in poly) / len(poly)
+        cz = sum(p[1] for p in poly) / len(poly)
+        self.placed.append(poly)
+        self.placed_circles.append((cx, cz, max(math.hypot(p[0] - cx, p[1] - cz) for p in poly)))
+
+    def _near_placed(self, poly, gap):
+        """Whether poly comes within `gap` of an obstacle already placed."""
+        cx = sum(p[0] for p in poly) / len(poly)
+        cz = sum(p[1] for p in poly) / len(poly)
+        own = max(math.hypot(p[0] - cx, p[1] - cz) for p in poly)
+        for (qx, qz, qr), q in zip(self.placed_circles, self.placed):
+            if math.hypot(qx - cx, qz - cz) - qr - own < gap and poly_distance(poly, q) < gap:
+                return True
+        return False
+
+    def _fits(self, poly, margin, gap=0.25):
+        if self._near_placed(poly, gap):
             return False
         if any(poly_distance(poly, q) < 0.1 for q in self.keepout):
             return False
@@ -365,7 +410,7 @@ class Level:
         self.counts[kind] = self.counts.get(kind, 0) + 1
         return "%s%d" % (kind, self.counts[kind])
 
-    def obstacle(self, kind, x, z, psi, margin, spec=None, fence=False, **opts):
+    def obstacle(self, kind, x, z, psi, margin, spec=None, fence=False, gap=0.25, **opts):
         """Places one obstacle if it keeps `margin` from the drive; returns whether it did."""
         half_x, half_z, make = spec or OBSTACLES[kind](self, **opts)
         poly = rect(x, z, psi, half_x, half_z)
@@ -373,9 +418,9 @@ class Level:
             # The yard's fence joins end to end; it only has to keep off the drive.
             if self.swept.clearance(poly, 1.0) < 1.0:
                 return False
-        elif not self._fits(poly, margin):
+        elif not self._fits(poly, margin, gap):
             return False
-        self.placed.append(poly)
+        self._place(poly)
         o = make(self._next(kind.capitalize()), x, z, psi)
         self.obstacles.append(o)
         return True
@@ -383,7 +428,7 @@ class Level:
     def line_sides(self):
         """Obstacles along both sides of the drive, at the level's clearance."""
         p = self.plan
-        spacing = {"cones": 3.0, "barriers": 2.4, "walls": 3.1, "cars": 6.0, "mixed": 3.2}[p.lining]
+        spacing = {"cones": 3.0, "barriers": 2.3, "walls": 3.05, "cars": 5.8, "mixed": 3.2}[p.lining]
         kinds = {"cones": ["cone"], "barriers": ["barrier"], "walls": ["wall"], "cars": ["car"],
                  "mixed": ["cone", "barrier", "car", "crate", "bollard"]}[p.lining]
         travelled = 0.0
@@ -399,11 +444,14 @@ class Level:
             for side in (-1, 1):
                 kind = self.rng.choice(kinds)
                 spec = OBSTACLES[kind](self)
-                off = HALF_W + p.margin + spec[0] + self.rng.uniform(0.05, 0.35)
-                rx, rz = local_to_world(0, 0, q.psi, side, 0)
-                x, z = o[0] + rx * off, o[1] + rz * off
+                jitter = self.rng.uniform(0.05, 0.3)
                 psi = q.psi + (self.rng.uniform(-8, 8) if kind in ("cone", "crate", "bollard") else 0)
-                self.obstacle(kind, x, z, psi, p.margin, spec)
+                rx, rz = local_to_world(0, 0, q.psi, side, 0)
+                # On the inside of a bend the body cuts the corner: step out until it fits.
+                for extra in (0.0, 0.4, 0.9, 1.5, 2.2, 3.0):
+                    off = HALF_W + p.margin + spec[0] + jitter + extra
+                    if self.obstacle(kind, o[0] + rx * off, o[1] + rz * off, psi, p.margin, spec, gap=0.05):
+                        break
 
     def scatter(self):
         """A few obstacles standing nearer the drive: the corners to mind."""
@@ -431,6 +479,36 @@ class Level:
         for lateral in (-1.8, 0, 1.8):
             x, z = local_to_world(ox, oz, f.psi, lateral, forward * (BODY_FRONT + 2.2 + self.plan.margin))
             self.obstacle("bollard", x, z, f.psi, self.plan.margin)
+
+    def fill_yard(self):
+        """Rows of parked cars in marked slots where the yard is free, as in any car park: they keep
+        well off the drive, so they frame it without narrowing it."""
+        x0, z0, x1, z1 = self.yard
+        slots = []
+        z = z0 + 2.0
+        while z + 11 < z1 - 1:
+            for back, facing in ((2.75, 180), (8.25, 0)):
+                x = x0 + 2.0
+                while x + 2.8 < x1 - 1:
+                    slots.append((x + 1.4, z + back, facing))
+                    x += 2.8
+            z += 11 + 7.5
+        self.rng.shuffle(slots)
+        cars = 0
+        self.slot_lines = []
+        for sx, sz, facing in slots:
+            slot = rect(sx, sz, 0, 1.4, 2.75)
+            if not self.swept.within(slot, 22.0):
+                continue
+            if self.swept.clearance(slot, self.plan.margin + 1.2) < self.plan.margin + 1.2:
+                continue
+            if self._near_placed(slot, 0.3) or any(poly_distance(slot, q) < 0.3 for q in self.keepout):
+                continue
+            self.slot_lines.append((sx, sz))
+            if cars < 45 and self.rng.random() < 0.6:
+                spec = OBSTACLES["car"](self)
+                if self.obstacle("car", sx, sz, facing + self.rng.uniform(-3, 3), self.plan.margin + 1.2, spec):
+                    cars += 1
 
     def behind_start(self):
         """A barrier line behind the bus at the start, closing the yard there."""
@@ -508,7 +586,7 @@ class Level:
         raised = rect(*local_to_world(gx, gz, psi, post_x, 0), psi, 0.3, 0.3)
         if not self._fits(post, self.plan.margin) or not self._fits(raised, self.plan.margin):
             return False
-        self.placed.append(post)
+        self._place(post)
         self.keepout.append(rect(gx, gz, psi, width / 2 + 1.0, 1.0))
         clip = {"name": "LiftOpen%02d" % self.plan.n, "length": 1.4, "wrap": "ClampForever", "curves": [
             {"path": "Hinge", "property": "rotation", "keys": [[0, [0, 0, 0]], [1.4, [0, 0, 84]]]}]}
@@ -537,7 +615,7 @@ class Level:
         opened = rect(*local_to_world(gx, gz, psi, side * slide, 0), psi, width / 2, 0.2)
         if self.swept.clearance(opened, self.plan.margin) < self.plan.margin:
             return False
-        if any(poly_distance(opened, q) < 0.25 for q in self.placed):
+        if self._near_placed(opened, 0.25):
             return False
         self.keepout.append(rect(*local_to_world(gx, gz, psi, side * slide / 2, 0), psi,
                                  slide / 2 + width / 2 + 0.6, 0.8))
@@ -658,6 +736,9 @@ class Level:
             ox, oz = q.origin()
             marks.append({"mesh": {"mesh": "box", "size": [0.14, 0.02, 2.0]},
                           "position": r2([ox, 0.035, oz]), "rotation": r2([0, q.psi, 0])})
+        for lx, lz in sorted(self.slot_lines):
+            for dx in (-1.4, 1.4):
+                marks.append({"mesh": {"mesh": "box", "size": [0.12, 0.02, 5.0]}, "position": r2([lx + dx, 0.035, lz])})
         children = [obj("Yard", tag="Ground", position=[(x0 + x1) / 2, 0.02, (z0 + z1) / 2], components=[
             renderer(plane_mesh(sx, sz, 8.0), "ParkingAsphalt", shadows=False)])]
         if marks:
@@ -701,6 +782,7 @@ class Level:
         self.line_sides()
         self.scatter()
         self.boundary()
+        self.fill_yard()
         children = self.ground() + [
             bay,
             obj("Obstacles", children=self.obstacles),
