@@ -1,6 +1,7 @@
 #include "app/AutopilotRun.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@ Autopilot* setUpAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     Autopilot* a = Autopilot::attach(engine, demo ? Autopilot::Career : Autopilot::modeFromName(o.autopilotMode),
                                      demo ? 1 : o.autopilotLevel);
     a->demo = demo;
+    a->trace = std::getenv("PARVOLO_AUTOPILOT_TRACE") != nullptr;
     a->onResult = [&out](const Autopilot::Result& r) {
         out << r.line() << "\n";
         out.flush();
@@ -49,7 +51,7 @@ std::string shownPanels(Engine& engine) {
             SceneObject* o = engine.findPath(v.get<std::string>());
             if (!o || !o->activeInHierarchy()) continue;
             out += " " + f.name;
-            if (auto* t = o->getComponent<Text>(); t && f.typeName.find("Text") != std::string::npos)
+            if (auto* t = o->getComponent<Text>(); t && f.typeName == "ref component")
                 out += "=\"" + t->text + "\"";
         }
         return out;

@@ -34,6 +34,7 @@
 #include "game/menu/gui.h"
 #include "game/parking/Gamemanager.h"
 #include "packages/vehicle/BusController.h"
+#include "packages/vehicle/Wheel.h"
 #include "packages/waypoints/WaypointFollower.h"
 
 namespace pv {
@@ -44,7 +45,8 @@ PV_COMPONENT(Autopilot) {
         .field("demo", &Autopilot::demo)
         .field("freeRideSeconds", &Autopilot::freeRideSeconds)
         .field("giveUpSeconds", &Autopilot::giveUpSeconds)
-        .field("stuckSeconds", &Autopilot::stuckSeconds);
+        .field("stuckSeconds", &Autopilot::stuckSeconds)
+        .field("trace", &Autopilot::trace);
 }
 
 namespace {
@@ -53,6 +55,7 @@ constexpr int kCareerLevels = 10;
 constexpr int kParkingLevels = 40;
 constexpr int kSettleFrames = 20;     // frames after a tap before the next one (panels change)
 constexpr int kMenuPatience = 900;    // frames the menu may stay without progress
+constexpr int kWaitPatience = 3600;   // frames with neither the menu nor a level
 constexpr float kBusFront = 6.3f;     // m from the bus's origin to its front bumper
 
 bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
@@ -197,6 +200,10 @@ void Autopilot::lateUpdate() {
         if (phase_ != Phase::Waiting) waitingSince_ = time().frameCount;
         phase_ = Phase::Waiting;
         skipMissingMenu();
+        // Boot, the loading bar and a scene load take seconds, not a minute.
+        if (phase_ == Phase::Waiting && time().frameCount - waitingSince_ > kWaitPatience)
+            couldNotRun("no menu and no level came up (scene \"" + engine().scenes().activeSceneName() +
+                        "\" is showing; see the log above)");
         return;
     }
     phase_ = Phase::Level;
@@ -365,7 +372,7 @@ void Autopilot::newAttempt() {
     levelStart_ = time().time;
     lastProgressTime_ = time().time;
     bestRemaining_ = 1e30f;
-    blockedSince_ = recoverUntil_ = -1;
+    blockedSince_ = recoverUntil_ = backOffUntil_ = -1;
     recoveries_ = 0;
     ramPhase_ = 0;
     hint_.reset();
@@ -560,6 +567,33 @@ float Autopilot::obstacleAhead(SceneObject& bus, Vector2 dir, bool chasing) cons
     return nearest;
 }
 
+std::vector<Mover> Autopilot::moversAround(SceneObject* prey) const {
+    std::vector<Mover> out;
+    auto add = [&](SceneObject& body, SceneObject& mover, float radius) {
+        auto* wf = mover.getComponent<WaypointFollower>();
+        float speed = wf && wf->isActiveAndEnabled() ? wf->speed : 0.0f;
+        Vector2 f = ground(mover.transform().forward());
+        float m = f.magnitude();
+        out.push_back({ground(body.transform().position()), m > 0 ? f * (speed / m) : Vector2{}, radius});
+    };
+    for (SceneObject* v : engine().findAllWithTag("Vehicle")) add(*v, *v, 2.6f);
+    for (SceneObject* e : engine().findAllWithTag("Enemy")) {
+        if (e == prey || (prey && e->transform().isChildOf(&prey->transform()))) continue;
+        SceneObject* owner = e;
+        for (Transform* t = &e->transform(); t; t = t->parent())
+            if (t->owner()->getComponent<WaypointFollower>()) {
+                owner = t->owner();
+                break;
+            }
+        add(*e, *owner, 2.6f);
+    }
+    for (SceneObject* man : engine().findAllWithTag("Man")) {
+        Transform* parent = man->transform().parent();
+        add(*man, parent ? *parent->owner() : *man, 0.7f);
+    }
+    return out;
+}
+
 void Autopilot::drive() {
     SceneObject* bus = engine().findWithTag("Player");
     BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
@@ -592,7 +626,17 @@ void Autopilot::drive() {
     s.forward = f.magnitude() > 1e-3f ? f * (1.0f / f.magnitude()) : Vector2{0, 1};
     s.speed = ctl->forwardSpeed();
     s.reversing = ctl->reversing();
-    s.wheelBase = ctl->wheelBase;
+    // The axles where the bus's own wheels are.
+    float front = 0, rear = 0;
+    int nf = 0, nr = 0;
+    for (const Ref<Wheel>& w : ctl->wheels()) {
+        if (!w) continue;
+        float z = w->transform().localPosition().z;
+        if (w->steered) front += z, ++nf;
+        else rear += z, ++nr;
+    }
+    s.wheelBase = nf && nr ? front / float(nf) - rear / float(nr) : ctl->wheelBase;
+    s.rearAxle = nr ? -rear / float(nr) : s.wheelBase * 0.5f;
     s.maxSteerDegrees = ctl->currentMaxSteerAngle();
     const double now = time().time;
     const float dt = time().deltaTime;
@@ -647,19 +691,41 @@ void Autopilot::drive() {
         if (aim.magnitude() > 0.5f) dir = aim * (1.0f / aim.magnitude());
         if (leg.reverse) dir = -s.forward;
     }
-    float obstacle = obstacleAhead(*bus, dir, prey != nullptr);
-    // Traffic that waits for the bus while the bus waits for it: after a while, nose on slowly.
-    if (std::isfinite(obstacle) && obstacle < 12) {
-        if (blockedSince_ < 0) blockedSince_ = now;
-        if (now - blockedSince_ > 6) {
-            obstacle = RouteDriver::noObstacle;
-            cap = std::min(cap, 1.5f);
-        }
-    } else {
+    BendLimits& bends = driver_.tuning.bends;
+    bends.wheelBase = ctl->wheelBase;
+    bends.steerAtRest = ctl->steerAngle;
+    bends.steerAtSpeed = ctl->highSpeedSteerAngle;
+    bends.steerFadeKmh = ctl->highSpeedSteerAngleAtSpeed;
+    bends.wheelBase = s.wheelBase;
+    // Parking is about precision: slow, like the careful player; the career about the clock.
+    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : 13.0f, ctl->maxSpeed / 3.6f * 0.9f);
+    driver_.tuning.reverseSpeed = result_.mode == Parking ? 1.5f : 2.2f;
+
+    // What is in the way: straight ahead by ray, and traffic in or coming into the lane ahead.
+    std::vector<Mover> movers = moversAround(prey ? &prey->gameObject() : nullptr);
+    int who = -1;
+    float obstacle = std::min(obstacleAhead(*bus, dir, prey != nullptr), driver_.clearance(s, movers, 40.0f, &who));
+    // A car that waits for the bus while the bus waits for it: back off so that it sees a clear road.
+    bool waiting = std::isfinite(obstacle) && obstacle < 12 && std::fabs(s.speed) < 0.3f;
+    if (!waiting) blockedSince_ = -1;
+    else if (blockedSince_ < 0) blockedSince_ = now;
+    bool standing = who < 0 || movers[size_t(who)].velocity.magnitude() < 0.2f;
+    if (waiting && standing && now - blockedSince_ > 3) {
         blockedSince_ = -1;
+        backOffUntil_ = now + 2.5;
+    }
+    if (backOffUntil_ > now) {
+        bool back = !driver_.path().empty() && driver_.path().legs()[driver_.leg()].reverse;
+        setDriving(RouteDriver::pedals(s, back ? 1.5f : -1.5f, 0));
+        lastProgressTime_ = now;
+        return;
     }
     DriveInputs in = driver_.drive(s, dt, obstacle, cap);
     setDriving(in);
+    if (trace && time().frameCount % 60 == 0)
+        log().info("autopilot: t " + fmt(now - levelStart_) + " " + where() + ", speed " + fmt(s.speed) + " target " +
+                   fmt(driver_.targetSpeed()) + " steer " + fmt(in.steer) + " obstacle " + fmt(std::min(obstacle, 999.0f)) +
+                   " countdown " + fmt(countdownLeft()));
 
     // Progress: the route must get shorter while the bus may drive.
     float left = driver_.remaining();

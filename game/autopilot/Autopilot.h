@@ -39,6 +39,7 @@ class Autopilot : public Component {
     float freeRideSeconds = 120;   // a free ride is won after this long without failing, coins taken
     float giveUpSeconds = 300;     // a level without a countdown is lost after this long
     float stuckSeconds = 25;       // no progress this long with the controls up: lost
+    bool trace = false;            // a log line a second while driving (position, speeds, route)
 
     static const char* modeName(int mode);  // "career", "parking", "freeride"
     static int modeFromName(const std::string& name);  // 0 when unknown
@@ -90,6 +91,7 @@ class Autopilot : public Component {
     void drive();
     bool fireFighting();
     float obstacleAhead(SceneObject& bus, Vector2 direction, bool chasing) const;
+    std::vector<Mover> moversAround(SceneObject* prey) const;
     double countdownLeft() const;
     void nextTarget(bool won);
     std::string where() const;
@@ -109,6 +111,7 @@ class Autopilot : public Component {
     float bestRemaining_ = 0;
     double blockedSince_ = -1;
     double recoverUntil_ = -1;
+    double backOffUntil_ = -1;
     int recoveries_ = 0;
     int menuTaps_ = 0;
     int carTries_ = 0;

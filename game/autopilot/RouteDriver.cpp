@@ -20,7 +20,7 @@ RouteDriver::RouteDriver(RoutePath path, DriverTuning t) : tuning(t), path_(std:
 float RouteDriver::steerToward(const BusState& bus, Vector2 target) {
     // Pure pursuit from the rear axle, the point that moves along the heading: the arc through
     // it, tangent to the heading, that meets the target. The same arc serves backwards.
-    Vector2 rear = bus.position - bus.forward * (bus.wheelBase * 0.5f);
+    Vector2 rear = bus.position - bus.forward * bus.rearAxle;
     Vector2 d = target - rear;
     float x = Vector2::dot(d, rightOf(bus.forward));
     float l2 = std::max(d.sqrMagnitude(), 1.0f);
@@ -65,6 +65,34 @@ DriveInputs RouteDriver::pedals(const BusState& bus, float wanted, float steer) 
     return in;
 }
 
+float RouteDriver::clearance(const BusState& bus, const std::vector<Mover>& movers, float look, int* who) const {
+    if (who) *who = -1;
+    if (finished_ || path_.empty()) return noObstacle;
+    const RouteLeg& leg = path_.legs()[leg_];
+    const float lead = s_ + tuning.leadingEnd;
+    const Vector2 leadAt = leg.at(lead), dir = leg.direction(lead);
+    float end = leg.loop ? lead + look : std::min(lead + look, leg.length() + 2.0f);
+    float best = noObstacle;
+    for (size_t m = 0; m < movers.size(); ++m) {
+        const Mover& mv = movers[m];
+        if (Vector2::dot(mv.position - leadAt, dir) < -mv.radius) continue;  // behind the leading end
+        if (Vector2::distance(mv.position, bus.position) > look + 20.0f) continue;
+        const float reach = tuning.halfWidth + mv.radius;
+        for (float sample = lead; sample <= end && sample - lead < best; sample += 1.0f) {
+            Vector2 p = leg.at(sample);
+            bool hit = false;
+            for (float t = 0; t <= 2.0f && !hit; t += 0.5f)
+                hit = Vector2::distance(mv.position + mv.velocity * t, p) < reach;
+            if (hit) {
+                best = sample - lead;
+                if (who) *who = int(m);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 DriveInputs RouteDriver::pursue(const BusState& bus, Vector2 target, float speed) {
     return pedals(bus, speed, steerToward(bus, target));
 }
@@ -95,7 +123,8 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
         Vector2 end = leg->points.back();
         Vector2 dir = leg->direction(leg->length());
         bool there = leg->length() - s_ < tuning.legEndTolerance || Vector2::dot(bus.position - end, dir) > 0;
-        if (there && std::fabs(bus.speed) < 0.5f) {
+        bool last = leg_ + 1 >= path_.legs().size();
+        if (there && std::fabs(bus.speed) < (last ? 0.5f : 0.2f)) {
             if (leg_ + 1 >= path_.legs().size()) {
                 finished_ = true;
                 target_ = 0;
@@ -108,7 +137,7 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
     }
     const bool back = leg->reverse;
     float speed = std::fabs(bus.speed);
-    float reach = back ? 4.0f : Mathf::clamp(4.0f + 0.7f * speed, 5.0f, 14.0f);
+    float reach = back ? bus.rearAxle + tuning.reverseLead : tuning.lead + tuning.leadPerSpeed * speed;
     Vector2 aim = leg->at(s_ + reach);
     if (!leg->loop) {
         // Near the end aim at the end itself, beyond it along the last segment.
@@ -118,6 +147,8 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
     float steer = steerToward(bus, aim);
 
     float limit = path_.speedLimit(leg_, s_, tuning.bends);
+    if (leg_ + 1 < path_.legs().size())  // a change of direction ahead: come to rest gently
+        limit = std::min(limit, std::sqrt(2.0f * tuning.endDecel * std::max(0.0f, leg->length() - s_)) + 0.05f);
     if (back) limit = std::min(limit, tuning.reverseSpeed);
     // Slow down while the heading is far off the route (a tight turn onto it).
     Vector2 along = leg->direction(s_);

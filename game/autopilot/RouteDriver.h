@@ -5,6 +5,7 @@
 // autopilot hands them to the driving controls.
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "game/autopilot/RoutePath.h"
@@ -17,8 +18,16 @@ struct BusState {
     Vector2 forward{0, 1};       // unit heading on the ground
     float speed = 0;             // m/s along the heading, negative backwards
     bool reversing = false;      // the controller's brake pedal drives backwards
-    float wheelBase = 5.9f;      // m
+    float wheelBase = 5.9f;      // m between the axles
+    float rearAxle = 2.95f;      // m from the origin back to the rear axle (the one that does not steer)
     float maxSteerDegrees = 31;  // full lock at the current speed
+};
+
+// Something that moves and must not be driven into: a traffic car, a pedestrian.
+struct Mover {
+    Vector2 position;
+    Vector2 velocity;     // m/s on the ground
+    float radius = 2.5f;  // m round its centre
 };
 
 struct DriveInputs {
@@ -31,8 +40,14 @@ struct DriverTuning {
     BendLimits bends;
     float reverseSpeed = 2.2f;  // m/s backwards
     float stopMargin = 3.5f;    // m kept to an obstacle ahead
+    float halfWidth = 1.35f;    // m, the bus's half width with a little room
+    float leadingEnd = 6.2f;    // m from the origin to the end that leads (front or rear)
     float obstacleDecel = 3.0f;
-    float legEndTolerance = 1.0f;  // m short of a leg's end that counts as there
+    float legEndTolerance = 0.5f;  // m short of a leg's end that counts as there
+    float endDecel = 0.8f;         // m/s² planned into a stop where the direction changes
+    float lead = 2.6f;             // m ahead of the bus's place on the route that it steers for
+    float leadPerSpeed = 0.45f;    // more for each m/s
+    float reverseLead = 4.5f;      // m beyond the rear axle when backing
 };
 
 class RouteDriver {
@@ -46,6 +61,9 @@ class RouteDriver {
     // an extra speed cap (m/s; infinity for none).
     DriveInputs drive(const BusState& bus, float dt, float obstacleDistance = noObstacle,
                       float speedCap = noObstacle);
+    // Free distance from the bus's leading end along the route to the first mover that is in
+    // the bus's lane, or will be within two seconds; infinity when none. `who` gets its index.
+    float clearance(const BusState& bus, const std::vector<Mover>& movers, float look, int* who = nullptr) const;
     // Drives toward a point (chasing a vehicle) rather than along the route.
     DriveInputs pursue(const BusState& bus, Vector2 target, float speed);
     // Pedals only: toward a signed speed (m/s, negative backwards), steering as given.

@@ -94,7 +94,65 @@ float RouteLeg::turnAt(size_t i) const {
     return std::acos(c) * Mathf::Rad2Deg;
 }
 
-RoutePath::RoutePath(const std::vector<Vector3>& points, const std::vector<bool>& reverse, bool loop) : loop_(loop) {
+namespace {
+
+// The leg's corners replaced by arcs (points every metre or so) tangent to both segments.
+void roundCorners(RouteLeg& leg, float radius) {
+    const size_t n = leg.points.size();
+    if (radius <= 0 || n < 3) return;
+    const bool closed = leg.loop;
+    std::vector<Vector2> out;
+    auto seg = [&](size_t i) { return Vector2::distance(leg.points[i], leg.points[i + 1]); };
+    for (size_t i = 0; i < n; ++i) {
+        bool interior = closed ? (i + 1 < n) : (i > 0 && i + 1 < n);
+        if (!interior || (closed && i == 0)) {
+            out.push_back(leg.points[i]);
+            continue;
+        }
+        size_t prev = i - 1, next = i + 1;
+        Vector2 p = leg.points[i];
+        Vector2 a = p - leg.points[prev], b = leg.points[next] - p;
+        float la = a.magnitude(), lb = b.magnitude();
+        float turn = leg.turnAt(i) * Mathf::Deg2Rad;
+        if (la < 1e-3f || lb < 1e-3f || turn < 2.0f * Mathf::Deg2Rad || turn > 170.0f * Mathf::Deg2Rad) {
+            out.push_back(p);
+            continue;
+        }
+        // Each side may give up half its segment (all of it at the route's ends).
+        float roomA = (prev == 0 && !closed) ? 0.9f * la : 0.5f * seg(prev);
+        float roomB = (next + 1 == n && !closed) ? 0.9f * lb : 0.5f * seg(i);
+        float t = std::tan(turn * 0.5f);
+        float r = std::min(radius, std::min(roomA, roomB) / t);
+        float d = r * t;
+        Vector2 ua = a * (1.0f / la), ub = b * (1.0f / lb);
+        Vector2 start = p - ua * d, end = p + ub * d;
+        // Centre on the inside of the turn.
+        float side = ua.x * ub.y - ua.y * ub.x;  // > 0: turning toward -x (left in x-z)
+        Vector2 normal = side > 0 ? Vector2{-ua.y, ua.x} : Vector2{ua.y, -ua.x};
+        Vector2 centre = start + normal * r;
+        float arc = r * turn;
+        int steps = std::max(2, int(std::ceil(arc / 1.0f)));
+        Vector2 from = start - centre;
+        float sign = side > 0 ? 1.0f : -1.0f;
+        for (int k = 0; k <= steps; ++k) {
+            float ang = sign * turn * float(k) / float(steps);
+            float c = std::cos(ang), sn = std::sin(ang);
+            out.push_back(centre + Vector2{from.x * c - from.y * sn, from.x * sn + from.y * c});
+        }
+    }
+    leg.points.clear();
+    leg.along.clear();
+    for (Vector2 q : out) {
+        if (!leg.points.empty() && Vector2::distance(leg.points.back(), q) < 1e-3f) continue;
+        leg.along.push_back(leg.points.empty() ? 0.0f : leg.along.back() + Vector2::distance(leg.points.back(), q));
+        leg.points.push_back(q);
+    }
+}
+
+}  // namespace
+
+RoutePath::RoutePath(const std::vector<Vector3>& points, const std::vector<bool>& reverse, bool loop, float filletRadius)
+    : loop_(loop) {
     auto reversed = [&](size_t seg) { return seg < reverse.size() && reverse[seg]; };
     RouteLeg leg;
     auto add = [](RouteLeg& l, Vector2 p) {
@@ -120,6 +178,7 @@ RoutePath::RoutePath(const std::vector<Vector3>& points, const std::vector<bool>
     }
     if (leg.points.size() >= 2) legs_.push_back(leg);
     loop_ = loop && legs_.size() == 1 && legs_[0].loop;
+    for (RouteLeg& l : legs_) roundCorners(l, filletRadius);
 }
 
 float RoutePath::bendSpeed(float turnDegrees, float reach, const BendLimits& limits) {
@@ -127,7 +186,14 @@ float RoutePath::bendSpeed(float turnDegrees, float reach, const BendLimits& lim
     // The arc that joins both sides of the corner `reach` metres from it.
     float half = std::min(turnDegrees, 170.0f) * 0.5f * Mathf::Deg2Rad;
     float radius = reach / std::tan(half);
-    return std::clamp(std::sqrt(limits.lateralAccel * radius), limits.minSpeed, limits.maxSpeed);
+    float v = std::sqrt(limits.lateralAccel * radius);
+    // Slow enough for the lock the arc needs, with a margin for the bus being off the line.
+    float lock = 1.15f * std::atan(limits.wheelBase / radius) * Mathf::Rad2Deg;
+    float span = limits.steerAtRest - limits.steerAtSpeed;
+    if (lock >= limits.steerAtRest) v = limits.minSpeed;
+    else if (span > 0 && lock > limits.steerAtSpeed)
+        v = std::min(v, (limits.steerAtRest - lock) / span * limits.steerFadeKmh / 3.6f);
+    return std::clamp(v, limits.minSpeed, limits.maxSpeed);
 }
 
 float RoutePath::speedLimit(size_t legIndex, float s, const BendLimits& limits) const {
@@ -147,16 +213,17 @@ float RoutePath::speedLimit(size_t legIndex, float s, const BendLimits& limits) 
             for (size_t i = 0; i + 1 < n; ++i) {
                 float at = base + float(lap) * len + leg.along[i];
                 if (at < s - 1e-3f) continue;
-                float reach = std::min(limits.cornerReach, 0.5f * (leg.along[i + 1] - leg.along[i]));
+                float before = i > 0 ? leg.along[i] - leg.along[i - 1] : len - leg.along[n - 2];
+                float reach = 0.25f * (before + leg.along[i + 1] - leg.along[i]);
                 ahead(at, bendSpeed(leg.turnAt(i), reach, limits));
             }
         return v;
     }
     for (size_t i = 1; i + 1 < n; ++i) {
         if (leg.along[i] < s) continue;
-        float reach = std::min({limits.cornerReach, 0.5f * (leg.along[i] - leg.along[i - 1]),
-                                0.5f * (leg.along[i + 1] - leg.along[i])});
-        ahead(leg.along[i], bendSpeed(leg.turnAt(i), std::max(reach, 2.0f), limits));
+        // The arc through this point and its neighbours (the corners are rounded already).
+        float reach = 0.25f * (leg.along[i + 1] - leg.along[i - 1]);
+        ahead(leg.along[i], bendSpeed(leg.turnAt(i), reach, limits));
     }
     ahead(leg.length(), 0.0f);
     return v;

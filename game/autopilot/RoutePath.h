@@ -30,15 +30,21 @@ struct BendLimits {
     float minSpeed = 2.0f;      // m/s through the tightest bend
     float lateralAccel = 2.2f;  // m/s² allowed through a bend
     float decel = 2.0f;         // m/s² of braking planned ahead of a bend or a stop
-    float cornerReach = 9.0f;   // metres either side of a corner point the bus rounds it over
+    // The bus's steering: full lock falls from steerAtRest to steerAtSpeed (degrees) by
+    // steerFadeKmh, so a tight bend must be taken slowly enough to have the lock it needs.
+    float wheelBase = 5.9f;
+    float steerAtRest = 31.0f, steerAtSpeed = 12.0f, steerFadeKmh = 50.0f;
 };
 
 class RoutePath {
   public:
     RoutePath() = default;
     // Points in order; reverse[i] marks segment i (point i to i + 1) as driven backwards. A loop
-    // joins the last point to the first (free ride) and never ends.
-    RoutePath(const std::vector<Vector3>& points, const std::vector<bool>& reverse, bool loop = false);
+    // joins the last point to the first (free ride) and never ends. Corners within a leg are
+    // rounded to arcs of `filletRadius` (less where the segments are too short), so a bus that
+    // cannot turn on the spot can follow them; a route already drawn as arcs keeps its shape.
+    RoutePath(const std::vector<Vector3>& points, const std::vector<bool>& reverse, bool loop = false,
+              float filletRadius = 12.0f);
 
     const std::vector<RouteLeg>& legs() const { return legs_; }
     bool empty() const { return legs_.empty(); }
@@ -47,7 +53,8 @@ class RoutePath {
     // The speed a bend or the leg's end allows at distance s of leg `leg` (m/s, >= 0). At the
     // end of a leg it is 0 unless the route loops.
     float speedLimit(size_t leg, float s, const BendLimits& limits) const;
-    // Speed a bend of `turn` degrees allows on its own.
+    // Speed a bend of `turn` degrees allows on its own, taken on the arc that meets both sides
+    // `reach` metres from its point.
     static float bendSpeed(float turnDegrees, float reach, const BendLimits& limits);
 
   private:

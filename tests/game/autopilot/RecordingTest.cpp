@@ -1,0 +1,130 @@
+// Inputs as text, recordings as files, and the state hash that a replay is compared by.
+#include <gtest/gtest.h>
+
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "game/autopilot/Recording.h"
+#include "tests/support/HeadlessApp.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+TEST(AutopilotInputText, EveryKindReadsBackAsItWasWritten) {
+    AutopilotInput cases[] = {
+        AutopilotInput::axis("steer", -0.123456789f),
+        AutopilotInput::axis("throttle", 1),
+        AutopilotInput::key("space", true),
+        AutopilotInput::key("space", false),
+        AutopilotInput::touch(PointerEvent::Type::Down, 11, {640.25f, 359.75f}),
+        AutopilotInput::touch(PointerEvent::Type::Up, 12, {1.0f / 3.0f, 720}),
+        AutopilotInput::touch(PointerEvent::Type::Move, 13, {0, 0}),
+    };
+    for (const auto& c : cases) {
+        AutopilotInput back;
+        ASSERT_TRUE(AutopilotInput::parse(c.text(), back)) << c.text();
+        EXPECT_EQ(back, c) << c.text();
+        EXPECT_EQ(back.text(), c.text());
+    }
+    for (const char* bad : {"", "axis", "axis steer", "axis steer x", "key space sideways", "pointer down 1 2",
+                            "pointer poke 1 2 3", "axis steer 1 2", "wheel 3"}) {
+        AutopilotInput out;
+        EXPECT_FALSE(AutopilotInput::parse(bad, out)) << bad;
+    }
+}
+
+TEST(AutopilotInputText, AppliedInputIsWhatTheControlsRead) {
+    Input in;
+    AutopilotInput::axis("brake", 0.5f).applyTo(in);
+    AutopilotInput::key("space", true).applyTo(in);
+    AutopilotInput::touch(PointerEvent::Type::Down, 11, {5, 6}).applyTo(in);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.axis("brake"), 0.5f);
+    EXPECT_TRUE(in.getKeyDown("space"));
+    ASSERT_EQ(in.pointerEvents().size(), 1u);
+    EXPECT_EQ(in.pointerEvents()[0].id, 11);
+}
+
+Recording sample() {
+    Recording r;
+    r.width = 1280;
+    r.height = 720;
+    r.date = "2025-06-03";
+    r.online = false;
+    r.scene = "Boot";
+    r.store = "i \"Cash\" 500\ns \"Name\" \"a b\"\n";
+    r.events = {{2, AutopilotInput::touch(PointerEvent::Type::Down, 11, {10, 20})},
+                {3, AutopilotInput::touch(PointerEvent::Type::Up, 11, {10, 20})},
+                {3, AutopilotInput::axis("throttle", 0.6f)}};
+    r.endFrame = 90;
+    return r;
+}
+
+TEST(AutopilotRecording, ARecordingReadsBackWhole) {
+    Recording r = sample(), back;
+    std::string error;
+    ASSERT_TRUE(Recording::parse(r.text(), back, error)) << error;
+    EXPECT_EQ(back.text(), r.text());
+    EXPECT_EQ(back.store, r.store);
+    EXPECT_FALSE(back.online);
+    ASSERT_EQ(back.events.size(), 3u);
+    EXPECT_EQ(back.events[2].frame, 3);
+    EXPECT_EQ(back.endFrame, 90);
+}
+
+TEST(AutopilotRecording, DamagedRecordingsAreRefusedWithTheLine) {
+    std::string good = sample().text();
+    auto without = [&](const std::string& what, const std::string& with = "") {
+        std::string t = good;
+        t.replace(t.find(what), what.size(), with);
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"not a recording", "hello\n", "line 1"},
+        {"no end", without("end 90\n"), "no \"end\""},
+        {"frames out of order", without("3 axis throttle", "1 axis throttle"), "in order"},
+        {"bad input", without("axis throttle 0.6", "axis throttle lots"), "not an input"},
+        {"store cut off", without("store 2", "store 9"), "line"},
+        {"bad screen", without("screen 1280 720", "screen wide"), "screen"},
+    };
+    for (const auto& c : cases) {
+        Recording out;
+        std::string error;
+        EXPECT_FALSE(Recording::parse(c.text, out, error)) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(AutopilotStateHash, FollowsTheBusTheStoreAndTheShownPanels) {
+    HeadlessApp app;
+    SceneObject *bus = nullptr, *panel = nullptr;
+    app.loadBuilt("Hashed", [&](Scene& s) {
+        bus = s.createObject("Bus");
+        bus->tag = "Player";
+        SceneObject* canvas = s.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        panel = s.createObject("Panel", canvas);
+    });
+    Engine& e = app.engine();
+    uint64_t base = stateHash(e);
+    EXPECT_EQ(stateHash(e), base) << "the same state hashes the same";
+    bus->transform().setPosition({0, 0, 0.001f});
+    uint64_t moved = stateHash(e);
+    EXPECT_NE(moved, base);
+    e.store().SetInt("Cash", 1);
+    uint64_t paid = stateHash(e);
+    EXPECT_NE(paid, moved);
+    panel->setActive(false);
+    EXPECT_NE(stateHash(e), paid);
+    panel->setActive(true);
+    EXPECT_EQ(stateHash(e), paid);
+    EXPECT_EQ(hashLine(120, 0xabcULL), "hash 120 0000000000000abc");
+}
+
+}  // namespace
