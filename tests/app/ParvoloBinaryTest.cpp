@@ -1,42 +1,21 @@
 // The real binary: exit codes and messages of the command line, and a headless run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/RunBinary.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string output;  // standard output and error together
-};
-
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using Outcome = pv::test::RunResult;
 
 // Runs parvolo with no display and no forced video driver, so the window path meets "no display".
 Outcome parvolo(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u PARVOLO_DATA_DIR " + env + " " +
-                      quoted(PARVOLO_BINARY);
-    for (const auto& a : args) cmd += " " + quoted(a);
-    cmd += " 2>&1";
-    Outcome r;
-    std::FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    return pv::test::runBinary(
+        args, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u PARVOLO_DATA_DIR " + env);
 }
 
 TEST(ParvoloBinary, CommandLineExitCodesAndMessages) {
@@ -63,7 +42,7 @@ TEST(ParvoloBinary, CommandLineExitCodesAndMessages) {
         std::string line;
         for (const auto& a : c.args) line += a + " ";
         Outcome r = parvolo(c.args);
-        EXPECT_EQ(r.code, c.code) << line << "\n" << r.output;
+        EXPECT_EQ(r.status, c.code) << line << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << line << "\n" << r.output;
     }
 }
@@ -71,9 +50,10 @@ TEST(ParvoloBinary, CommandLineExitCodesAndMessages) {
 TEST(ParvoloBinary, HeadlessRunPlaysTheDemoSceneWithTheLogOnStandardOutput) {
     pv::test::TempDir dir;
     const std::string data = dir.path() + "/saves";
-    Outcome r = parvolo({"--headless", "--scene", "Demo", "--frames", "60", "--date", "2025-06-03", "--offline"},
-                    "PARVOLO_DATA_DIR=" + quoted(data));
-    EXPECT_EQ(r.code, 0) << r.output;
+    Outcome r =
+        parvolo({"--headless", "--scene", "Demo", "--frames", "60", "--date", "2025-06-03", "--offline"},
+                "PARVOLO_DATA_DIR=" + pv::test::shellQuoted(data));
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Demo: started"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Demo: frame 60"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ran 60 frames of \"Demo\""), std::string::npos) << r.output;

@@ -2,7 +2,7 @@
 // button pays 100 cash for each rewarded video watched, once each.
 #include <gtest/gtest.h>
 
-#include "tests/game/core/HeadlessScript.h"
+#include "tests/support/RunBinary.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(RewardScript, MenuRewardButtonPaysOncePerWatchedVideo) {
         "expect field gui.showrewarded false\n"
         "seconds 8\n"
         "expect int Cash 200\n");
-    EXPECT_TRUE(r.passed) << r.output;
+    EXPECT_TRUE(r.passed()) << r.output;
 }
 
 }  // namespace

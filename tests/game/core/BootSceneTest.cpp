@@ -5,7 +5,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/Scenes.h"
-#include "tests/game/core/HeadlessScript.h"
+#include "tests/support/RunBinary.h"
 #include "tests/support/HeadlessApp.h"
 
 using namespace pv;
@@ -46,7 +46,7 @@ TEST(BootScene, HeadlessScriptFromAFreshStoreReachesTheMenu) {
                         "expect int LevelCompleted 1\n"
                         "expect int LevelCompletedparking 1\n"
                       : "expect log 'MainMenu'\n"));
-    EXPECT_TRUE(r.passed) << r.output;
+    EXPECT_TRUE(r.passed()) << r.output;
 }
 
 }  // namespace

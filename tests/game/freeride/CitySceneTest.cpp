@@ -2,9 +2,7 @@
 // is what is committed, the scene holds what a ride needs, traffic keeps moving, and a scripted
 // drive from the start point into the river ends the ride (in process and through the binary).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +22,7 @@
 #include "packages/vehicle/BusController.h"
 #include "packages/waypoints/WaypointFollower.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/RunBinary.h"
 
 namespace pv {
 namespace {
@@ -34,23 +33,6 @@ namespace fs = std::filesystem;
 const std::string kSource = PARVOLO_SOURCE_DIR;
 const std::string kContent = kSource + "/content";
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs a command of the test's own making; returns its exit status and output.
-int run(const std::string& cmd, std::string& output) {
-    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
@@ -60,10 +42,9 @@ std::string slurp(const fs::path& p) {
 
 TEST(CityGenerator, RegeneratingGivesTheSameFiles) {
     test::TempDir dir;
-    std::string out;
-    ASSERT_EQ(
-        run("python3 " + quoted(kSource + "/scripts/gen_city.py") + " --out " + quoted(dir.path()), out), 0)
-        << out;
+    auto gen = test::runCommand("python3 " + test::shellQuoted(kSource + "/scripts/gen_city.py") + " --out " +
+                                test::shellQuoted(dir.path()));
+    ASSERT_EQ(gen.status, 0) << gen.output;
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/content")) {
         if (!entry.is_regular_file()) continue;
@@ -184,16 +165,9 @@ TEST_F(FreeRideScene, DrivingStraightOnFromTheStartEndsInTheRiver) {
 
 // Plays `script` with the real binary from `scene`, on a saved game of its own.
 void playScript(const std::string& scene, const std::string& script) {
-    test::TempDir dir;
-    const std::string file = dir.path() + "/test.script";
-    std::ofstream(file) << script;
-    std::string out;
-    int status =
-        run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) + " --headless --scene " + quoted(scene) +
-                " --data-dir " + quoted(dir.path() + "/data") + " --script " + quoted(file),
-            out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
+    auto r = test::runHeadlessScript(script, scene);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("script: passed"), std::string::npos) << r.output;
 }
 
 TEST(FreeRideScript, FromTheStartIntoTheRiverThroughTheBinary) {

@@ -3,9 +3,7 @@
 // bought and applied in the garage reaches the gameplay buses' shared material, and a headless
 // script plays the menu from a fresh store into career level 1's loading bar through the binary.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -22,6 +20,7 @@
 #include "game/core/Scenes.h"
 #include "game/menu/gui.h"
 #include "tests/support/HeadlessApp.h"
+#include "tests/support/RunBinary.h"
 
 namespace pv {
 namespace {
@@ -30,23 +29,6 @@ namespace fs = std::filesystem;
 
 const std::string kSource = PARVOLO_SOURCE_DIR;
 const std::string kContent = kSource + "/content";
-
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs a command of the test's own making; returns its exit status and output.
-int run(const std::string& cmd, std::string& output) {
-    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -57,10 +39,9 @@ std::string slurp(const fs::path& p) {
 
 TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
     test::TempDir dir;
-    std::string out;
-    ASSERT_EQ(
-        run("python3 " + quoted(kSource + "/scripts/gen_menu.py") + " --out " + quoted(dir.path()), out), 0)
-        << out;
+    auto gen = test::runCommand("python3 " + test::shellQuoted(kSource + "/scripts/gen_menu.py") + " --out " +
+                                test::shellQuoted(dir.path()));
+    ASSERT_EQ(gen.status, 0) << gen.output;
     EXPECT_TRUE(slurp(dir.path() + "/content/scenes/MainMenu.json") ==
                 slurp(kContent + "/scenes/MainMenu.json"))
         << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its "
@@ -69,13 +50,11 @@ TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
 
 TEST(MainMenuContent, AHeadlessScriptFromAFreshStoreReachesCareerLevelOnesLoadingBar) {
     test::TempDir dir;
-    std::string out;
-    int status = run("env -u PARVOLO_DATA_DIR " + quoted(PARVOLO_BINARY) +
-                         " --headless --date 2031-03-01 --data-dir " + quoted(dir.path() + "/data") +
-                         " --script " + quoted(kSource + "/tests/game/menu/data/fresh_store_to_career.txt"),
-                     out);
-    EXPECT_EQ(status, 0) << out;
-    EXPECT_NE(out.find("script: passed"), std::string::npos) << out;
+    auto r = test::runBinary({"--headless", "--date", "2031-03-01", "--data-dir", dir.path() + "/data",
+                              "--script", kSource + "/tests/game/menu/data/fresh_store_to_career.txt"},
+                             "env -u PARVOLO_DATA_DIR");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("script: passed"), std::string::npos) << r.output;
 }
 
 class MainMenuScene : public ::testing::Test {
