@@ -11,14 +11,15 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "tests/engine/platform/FaultyFileSystem.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessApp.h"
 
 using namespace pv;
 using pv::test::FaultyFileSystem;
+using pv::test::readFile;
 using pv::test::TempDir;
 
 namespace {
@@ -26,12 +27,6 @@ namespace {
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 float fromBits(uint32_t b) { return std::bit_cast<float>(b); }
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 void writeAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
@@ -141,7 +136,7 @@ TEST_F(StoreTest, FileIsOneReadableRecordALineWithPrivateModes) {
     s.SetFloat("musicVol", 0.75f);
     s.SetString("lastgiftdatetime", "Tuesday, 3 June 2025");
     ASSERT_TRUE(s.flush());
-    std::string text = readAll(where + "/" + PreferenceStore::fileName);
+    std::string text = readFile(where + "/" + PreferenceStore::fileName);
     EXPECT_NE(text.find("\ni \"Cash\" 1200\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nf \"musicVol\" 0.75\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\ns \"lastgiftdatetime\" \"Tuesday, 3 June 2025\"\n"), std::string::npos) << text;
@@ -441,13 +436,13 @@ TEST_F(StoreTest, DamagedFilesAreMovedAsideAndTheBackupIsUsed) {
             EXPECT_EQ(s.size(), withBackup ? 1u : 0u);
             EXPECT_TRUE(runLog.contains("damaged"));
             EXPECT_TRUE(runLog.contains("moved aside to " + main + ".damaged-1"));
-            EXPECT_EQ(readAll(main + ".damaged-1"), c.bytes);
+            EXPECT_EQ(readFile(main + ".damaged-1"), c.bytes);
             // Saving afterwards writes a fresh file and leaves the damaged one alone.
             s.SetInt("coins", 5);
             ASSERT_TRUE(s.flush());
-            EXPECT_EQ(readAll(main + ".damaged-1"), c.bytes);
+            EXPECT_EQ(readFile(main + ".damaged-1"), c.bytes);
             if (withBackup) {
-                EXPECT_EQ(readAll(bak), backupFile()) << "a good backup is not replaced";
+                EXPECT_EQ(readFile(bak), backupFile()) << "a good backup is not replaced";
             }
         }
     }
@@ -463,8 +458,8 @@ TEST_F(StoreTest, BothFilesDamagedAreBothMovedAsideAndTheGameStartsEmpty) {
     EXPECT_TRUE(log.contains("moved aside to " + file() + ".damaged-2"));
     EXPECT_TRUE(log.contains("moved aside to " + file(PreferenceStore::backupName) + ".damaged-1"));
     EXPECT_TRUE(log.contains("starting with an empty one"));
-    EXPECT_EQ(readAll(file() + ".damaged-1"), "an older one");
-    EXPECT_EQ(readAll(file() + ".damaged-2"), "garbage\n");
+    EXPECT_EQ(readFile(file() + ".damaged-1"), "an older one");
+    EXPECT_EQ(readFile(file() + ".damaged-2"), "garbage\n");
     EXPECT_FALSE(exists(file()));
     EXPECT_FALSE(exists(file(PreferenceStore::backupName)));
 }
@@ -477,7 +472,7 @@ TEST_F(StoreTest, MissingMainFileLoadsTheBackupAndWritesItBack) {
     EXPECT_TRUE(log.contains("from the backup"));
     EXPECT_TRUE(s.dirty());
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(readAll(file()), backupFile());
+    EXPECT_EQ(readFile(file()), backupFile());
 }
 
 TEST_F(StoreTest, NoFilesIsAFreshInstallWithoutComplaint) {
@@ -507,7 +502,7 @@ TEST_F(StoreTest, UnknownKeysAndRecordTypesAreKeptAndWrittenBack) {
         s.SetInt("Cash", 150);
         ASSERT_TRUE(s.flush());
     }
-    std::string text = readAll(file());
+    std::string text = readFile(file());
     EXPECT_NE(text.find("\nb \"someFlag\" true\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nv \"where\" 1 2 3\n"), std::string::npos) << text;
     PreferenceStore s(&log);
@@ -519,12 +514,12 @@ TEST_F(StoreTest, UnknownKeysAndRecordTypesAreKeptAndWrittenBack) {
 
 TEST_F(StoreTest, BackupHoldsThePreviousFile) {
     saveFirstValues();
-    const std::string first = readAll(file());
+    const std::string first = readFile(file());
     PreferenceStore s(&log);
     ASSERT_TRUE(s.open(dir.path()));
     s.SetInt("Cash", 250);
     ASSERT_TRUE(s.flush());
-    EXPECT_EQ(readAll(file(PreferenceStore::backupName)), first);
+    EXPECT_EQ(readFile(file(PreferenceStore::backupName)), first);
     EXPECT_FALSE(exists(file(PreferenceStore::tempName)));
 }
 
@@ -562,7 +557,7 @@ TEST_F(StoreTest, SecondInstanceLeavesADamagedFileAsItIs) {
     PreferenceStore second(&secondLog);
     ASSERT_TRUE(second.open(dir.path()));
     EXPECT_TRUE(secondLog.contains("left as it is"));
-    EXPECT_EQ(readAll(file()), "garbage\n");
+    EXPECT_EQ(readFile(file()), "garbage\n");
 }
 
 TEST_F(StoreTest, UnreadableFileIsNeverOverwritten) {
@@ -575,7 +570,7 @@ TEST_F(StoreTest, UnreadableFileIsNeverOverwritten) {
     EXPECT_TRUE(log.contains("cannot read"));
     s.SetInt("Cash", 1);
     EXPECT_FALSE(s.flush());
-    EXPECT_EQ(readAll(file()), validFile());
+    EXPECT_EQ(readFile(file()), validFile());
 }
 
 // The order that makes a save survive a power cut: the data is on disk before the rename makes it

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -21,6 +19,7 @@
 #include "game/vehicle/TrafficAI.h"
 #include "packages/vehicle/BusController.h"
 #include "packages/waypoints/WaypointFollower.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/RunBinary.h"
 
@@ -33,12 +32,7 @@ namespace fs = std::filesystem;
 const std::string kSource = PARVOLO_SOURCE_DIR;
 const std::string kContent = kSource + "/content";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 TEST(CityGenerator, RegeneratingGivesTheSameFiles) {
     test::TempDir dir;
@@ -51,7 +45,7 @@ TEST(CityGenerator, RegeneratingGivesTheSameFiles) {
         fs::path rel = fs::relative(entry.path(), dir.path());
         fs::path committed = fs::path(kSource) / rel;
         ASSERT_TRUE(fs::exists(committed)) << rel << " is generated but not committed";
-        EXPECT_TRUE(slurp(entry.path()) == slurp(committed))
+        EXPECT_TRUE(readFile(entry.path()) == readFile(committed))
             << rel << " differs from what scripts/gen_city.py makes: run it and commit its output";
         ++compared;
     }

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Assets.h"
 #include "engine/core/SceneObject.h"
@@ -19,6 +17,7 @@
 #include "game/ads/CustomAds.h"
 #include "game/core/Scenes.h"
 #include "game/menu/gui.h"
+#include "tests/support/Files.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/RunBinary.h"
 
@@ -30,20 +29,15 @@ namespace fs = std::filesystem;
 const std::string kSource = PARVOLO_SOURCE_DIR;
 const std::string kContent = kSource + "/content";
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
     test::TempDir dir;
     auto gen = test::runCommand("python3 " + test::shellQuoted(kSource + "/scripts/gen_menu.py") + " --out " +
                                 test::shellQuoted(dir.path()));
     ASSERT_EQ(gen.status, 0) << gen.output;
-    EXPECT_TRUE(slurp(dir.path() + "/content/scenes/MainMenu.json") ==
-                slurp(kContent + "/scenes/MainMenu.json"))
+    EXPECT_TRUE(readFile(dir.path() + "/content/scenes/MainMenu.json") ==
+                readFile(kContent + "/scenes/MainMenu.json"))
         << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its "
            "output";
 }
@@ -173,7 +167,7 @@ TEST_F(MainMenuScene, ThePaintChosenInTheGarageIsOnTheGameplayBusesMaterial) {
 // The gameplay buses (when their prefabs exist) use the garage's materials by the same names and
 // descriptions, so a paint carries over whichever scene defines the material first.
 TEST(MainMenuContent, TheGameplayBusPrefabsDescribeTheGaragesMaterialsAlike) {
-    nlohmann::json scene = nlohmann::json::parse(slurp(kContent + "/scenes/MainMenu.json"));
+    nlohmann::json scene = nlohmann::json::parse(readFile(kContent + "/scenes/MainMenu.json"));
     nlohmann::json garage;
     for (const auto& o : scene["objects"])
         for (const auto& c : o.value("components", nlohmann::json::array()))
@@ -198,7 +192,7 @@ TEST(MainMenuContent, TheGameplayBusPrefabsDescribeTheGaragesMaterialsAlike) {
         }
     };
     for (const auto& entry : fs::directory_iterator(kContent + "/prefabs"))
-        if (entry.path().extension() == ".json") walk(nlohmann::json::parse(slurp(entry.path())));
+        if (entry.path().extension() == ".json") walk(nlohmann::json::parse(readFile(entry.path())));
     if (compared == 0) GTEST_SKIP() << "no gameplay bus prefab describes a bus material yet";
 }
 
