@@ -40,6 +40,19 @@ bool walkActive(SceneObject& o, const std::function<bool(SceneObject&)>& fn) {
         if (!walkActive(*c->owner(), fn)) return false;
     return true;
 }
+// The first active object, in walk order, that `match` accepts.
+template <class Roots, class Match>
+SceneObject* firstActive(const Roots& roots, const Match& match) {
+    SceneObject* found = nullptr;
+    for (SceneObject* r : roots)
+        if (!walkActive(*r, [&](SceneObject& o) {
+                if (!match(o)) return true;
+                found = &o;
+                return false;
+            }))
+            break;
+    return found;
+}
 }  // namespace
 
 void Scene::forEach(const std::function<bool(SceneObject&)>& fn) const {
@@ -48,31 +61,11 @@ void Scene::forEach(const std::function<bool(SceneObject&)>& fn) const {
 }
 
 SceneObject* Scene::find(const std::string& name) const {
-    SceneObject* found = nullptr;
-    for (SceneObject* r : roots_)
-        if (!walkActive(*r, [&](SceneObject& o) {
-                if (o.name == name) {
-                    found = &o;
-                    return false;
-                }
-                return true;
-            }))
-            break;
-    return found;
+    return firstActive(roots_, [&](const SceneObject& o) { return o.name == name; });
 }
 
 SceneObject* Scene::findWithTag(const std::string& tag) const {
-    SceneObject* found = nullptr;
-    for (SceneObject* r : roots_)
-        if (!walkActive(*r, [&](SceneObject& o) {
-                if (o.tag == tag) {
-                    found = &o;
-                    return false;
-                }
-                return true;
-            }))
-            break;
-    return found;
+    return firstActive(roots_, [&](const SceneObject& o) { return o.tag == tag; });
 }
 
 void Scene::findAllWithTag(const std::string& tag, std::vector<SceneObject*>& out) const {

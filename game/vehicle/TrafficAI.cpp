@@ -37,28 +37,17 @@ bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
 
 void TrafficAI::update() {
     rays_ = 0;
-    const std::string* tag = nullptr;
-    if (look(car, tag)) {
-        if (*tag == "Player" || *tag == "Traffic")
+    // The first sensor that hits anything decides: `other` or traffic brakes, the rest holds.
+    auto decides = [this](const Ref<SceneObject>& sensor, const char* other) {
+        const std::string* tag = nullptr;
+        if (!look(sensor, tag)) return false;
+        if (*tag == other || *tag == "Traffic")
             brake();
         else
             last_ = Decision::Hold;
-        return;
-    }
-    if (look(car1, tag)) {
-        if (*tag == "Car" || *tag == "Traffic")
-            brake();
-        else
-            last_ = Decision::Hold;
-        return;
-    }
-    if (look(car2, tag)) {
-        if (*tag == "Car" || *tag == "Traffic")
-            brake();
-        else
-            last_ = Decision::Hold;
-        return;
-    }
+        return true;
+    };
+    if (decides(car, "Player") || decides(car1, "Car") || decides(car2, "Car")) return;
     cruise();
 }
 
