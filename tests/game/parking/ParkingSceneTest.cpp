@@ -2,13 +2,8 @@
 // of the forty levels has its bay, its intro flight and a start clear of every obstacle, and each
 // can be driven into its bay on real physics by a careful driver following its route hint.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -28,60 +23,24 @@
 #include "game/parking/Cam_Move_Anim.h"
 #include "game/parking/Gamemanager.h"
 #include "game/parking/playerScript.h"
+#include "packages/ads/AdNetworks.h"
 #include "packages/vehicle/BusController.h"
 #include "tests/game/parking/ParkingDriver.h"
+#include "tests/support/GeneratedContent.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace pv {
 namespace {
 
 using test::HeadlessApp;
-namespace fs = std::filesystem;
 
 const std::string kSource = PARVOLO_SOURCE_DIR;
 const std::string kContent = kSource + "/content";
 constexpr int kLevels = 40;
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-int run(const std::string& cmd, std::string& output) {
-    std::FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(ParkingGenerator, RegeneratingGivesTheSameFiles) {
-    test::TempDir dir;
-    std::string out;
-    ASSERT_EQ(
-        run("python3 " + quoted(kSource + "/scripts/gen_parking.py") + " --out " + quoted(dir.path()), out), 0)
-        << out;
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/content")) {
-        if (!entry.is_regular_file()) continue;
-        fs::path rel = fs::relative(entry.path(), dir.path());
-        fs::path committed = fs::path(kSource) / rel;
-        ASSERT_TRUE(fs::exists(committed)) << rel << " is generated but not committed";
-        EXPECT_TRUE(slurp(entry.path()) == slurp(committed))
-            << rel << " differs from what scripts/gen_parking.py makes: run it and commit its output";
-        ++compared;
-    }
-    EXPECT_EQ(compared, kLevels + 1 + 3) << "forty levels, the scene and three buses";
+    EXPECT_EQ(test::expectRegeneratesCommitted("gen_parking.py"), kLevels + 1 + 3)
+        << "forty levels, the scene and three buses";
 }
 
 // A box collider's footprint on the ground: centre, half sizes along its own x and z, and its yaw.
@@ -175,6 +134,117 @@ TEST_F(ParkingScene, StartsWithTheFlightAndTheChosenBus) {
                                    manager->skipbtn.get(), manager->fireWork.get()})
             EXPECT_FALSE(panel->activeInHierarchy()) << panel->path();
     }
+}
+
+TEST_F(ParkingScene, LevelOneDrivenWithTheKeyboardParksAndGoesOn) {
+    store().SetInt("LevelCompletedparking", 1);
+    store().SetInt("Cash", 100);
+    load(1);
+    tap("Panels/SkipPanel/Skip");
+    EXPECT_TRUE(manager->panelGamePlay->activeInHierarchy());
+    EXPECT_FALSE(manager->SkipPanel->activeInHierarchy());
+    const size_t coins = app.engine().findAllWithTag("star").size();
+    app.engine().input().keyDown("up");
+    int frames = 0;
+    while (!bus->getComponent<playerScript>()->decided() && frames++ < 60 * 20) app.step();
+    app.engine().input().keyUp("up");
+    ASSERT_TRUE(bus->getComponent<playerScript>()->decided()) << "the bus stopped at z " << bus->transform().position().z;
+    EXPECT_FALSE(manager->gameOver);
+    EXPECT_TRUE(bus->getComponent<RigidBody>()->isKinematic());
+    app.run(1.2);
+    ASSERT_TRUE(manager->panelGameCompleat->activeInHierarchy());
+    EXPECT_FALSE(manager->panelGamePlay->activeInHierarchy());
+    EXPECT_TRUE(app.log().contains("Level Completed Was ==== 1"));
+    const std::string paid = std::to_string(5 * coins);
+    EXPECT_EQ(manager->coincmpletetext->text, paid);
+    EXPECT_EQ(store().GetInt("Cash"), 100 + 5 * int(coins));
+    EXPECT_EQ(store().GetInt("LevelCompletedparking"), 2);
+    EXPECT_TRUE(manager->fireWork->activeInHierarchy());
+    EXPECT_TRUE(manager->fireWork->getComponent<ParticleSystem>()->isPlaying());
+
+    tap("Panels/Complete/Card/Next");
+    app.step();  // the load takes effect after the frame of the tap
+    EXPECT_EQ(store().GetInt("Parking"), 2);
+    ASSERT_NE(Gamemanager::instance.get(), nullptr);
+    EXPECT_EQ(Gamemanager::instance->level, 2);
+    EXPECT_EQ(Gamemanager::instance->leverNum->text, "2");
+    EXPECT_TRUE(Gamemanager::instance->levelGameobj[1]->activeSelf());
+}
+
+TEST_F(ParkingScene, RestartAsksForAnInterstitialAndResetDoesNot) {
+    load(2);
+    AdScreen& screen = AdNetworks::of(app.engine())->screen();
+    app.run(6);  // the interstitial has loaded
+    int before = screen.shownCount();
+    manager->clickReset();
+    app.step(2);
+    EXPECT_EQ(screen.shownCount(), before);
+    ASSERT_NE(Gamemanager::instance.get(), nullptr);
+    EXPECT_EQ(Gamemanager::instance->level, 2) << "the same level again";
+    Gamemanager::instance->clickRestare();
+    app.step(2);
+    EXPECT_EQ(screen.shownCount(), before + 1);
+}
+
+TEST_F(ParkingScene, SkipAskedBeforeAnyVideoIsReadyIsDoneByTheRewardLater) {
+    store().SetInt("LevelCompletedparking", 3);
+    store().SetInt("Cash", 50);
+    load(3);
+    AdScreen& screen = AdNetworks::of(app.engine())->screen();
+    manager->Gamefail();
+    manager->skipLevel();  // nothing loaded yet: nothing shows, the skip waits
+    app.step();
+    EXPECT_TRUE(Gamemanager::skipedd);
+    EXPECT_FALSE(screen.showing());
+    EXPECT_TRUE(manager->panelGamefail->activeInHierarchy());
+    EXPECT_EQ(store().GetInt("Parking"), 3);
+    app.run(6);
+    manager->skipLevel();
+    ASSERT_TRUE(screen.showing());
+    for (int i = 0; i < 60 * 30 && screen.showing(); ++i) app.step();
+    app.step(2);
+    EXPECT_FALSE(Gamemanager::skipedd);
+    EXPECT_EQ(store().GetInt("Parking"), 4);
+    EXPECT_EQ(store().GetInt("LevelCompletedparking"), 4);
+    EXPECT_EQ(store().GetInt("Cash"), 50) << "a skip pays nothing";
+    ASSERT_NE(Gamemanager::instance.get(), nullptr);
+    EXPECT_EQ(Gamemanager::instance->level, 4);
+}
+
+TEST_F(ParkingScene, SkipOnTheLastLevelGoesHome) {
+    store().SetInt("LevelCompletedparking", 40);
+    load(40);
+    manager->Skiped();
+    app.step();
+    EXPECT_EQ(app.engine().scenes().activeSceneName(), Scenes::MainMenu);
+    EXPECT_EQ(store().GetInt("Parking"), 40);
+    EXPECT_EQ(store().GetInt("LevelCompletedparking"), 40);
+}
+
+TEST_F(ParkingScene, CrashBlinksTheObstacleAndTheFailedPanelOffersTheSkipOnTheThirdFailure) {
+    load(1);
+    manager->SkipCameraAnim();
+    // Reverse straight into the barriers behind the start.
+    app.engine().input().keyDown("down");
+    int frames = 0;
+    while (!bus->getComponent<playerScript>()->decided() && frames++ < 60 * 15) app.step();
+    app.engine().input().keyUp("down");
+    ASSERT_TRUE(manager->gameOver);
+    SceneObject* hit = &manager->NewTarget->gameObject();
+    EXPECT_TRUE(isUnder(hit, root));
+    EXPECT_TRUE(app.log().contains("collide with " + hit->name));
+    EXPECT_EQ(hit->getComponent<MeshRenderer>()->material()->color, Color(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(manager->height, 5);
+    app.run(2.1);
+    EXPECT_TRUE(manager->panelGamefail->activeInHierarchy());
+    EXPECT_FALSE(manager->skipbtn->activeInHierarchy()) << "first failure of the run";
+    // Two more failures (restarting each time) bring the offer.
+    for (int failure = 2; failure <= 3; ++failure) {
+        Gamemanager::instance->clickRestare();
+        app.step(2);
+        Gamemanager::instance->Gamefail();
+    }
+    EXPECT_TRUE(Gamemanager::instance->skipbtn->activeInHierarchy());
 }
 
 class ParkingLevel : public ParkingScene, public ::testing::WithParamInterface<int> {};
