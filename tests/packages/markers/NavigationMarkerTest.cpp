@@ -63,9 +63,10 @@ class NavigationMarkerTest : public ::testing::Test {
         ADD_FAILURE() << "no marker for " << t->gameObject().name;
         return {-1, -1};
     }
-    bool markerShown(NavigationTarget* t) {
+    bool markerShown(NavigationTarget* t) { return markerShown(t->gameObject().name); }
+    bool markerShown(const std::string& targetName) {
         for (Transform* c : display->transform().children())
-            if (c->owner()->name == "Marker " + t->gameObject().name) return c->owner()->activeSelf();
+            if (c->owner()->name == "Marker " + targetName) return c->owner()->activeSelf();
         return false;
     }
 
@@ -148,9 +149,10 @@ TEST_F(NavigationMarkerTest, AHiddenTargetsMarkerIsHiddenAndADestroyedOnesIsClea
     app.step();
     EXPECT_FALSE(markerShown(targets[0]));
     EXPECT_TRUE(markerShown(targets[1]));
+    const std::string gone = targets[1]->gameObject().name;
     app.engine().destroy(&targets[1]->gameObject());
     app.step(2);
-    EXPECT_FALSE(markerShown(targets[1]));
+    EXPECT_FALSE(markerShown(gone));
     EXPECT_FLOAT_EQ(stored(), 20.0f);  // the last value written stays
 }
 
