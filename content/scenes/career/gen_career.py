@@ -23,7 +23,7 @@ SCENES = os.path.dirname(HERE)
 
 # Seconds of a good run of each level (driving test, 60 frames per second), from the closing of
 # the instructions to the completion.
-GOOD_RUN_SECONDS = [40, 60, 80, 50, 60, 60, 30, 40, 40, 70]
+GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 28.4, 36.0, 61.7, 21.8, 31.1, 29.9, 65.6]
 
 
 def timer_for(seconds):
@@ -359,19 +359,20 @@ def arrow_off(name, pos, size):
 
 
 def level1():
-    # Pick up at the riverside stop, deliver to the stop on the x = 0 road.
+    # Pick up at the riverside stop, deliver to the stop at the top of the x = 144 road. No traffic
+    # route uses any of these roads.
     L = "Level01"
-    hint = [(69.25, -168), (69.25, -213.25), (32, -213.25), (2.75, -213.25), (2.75, -168)]
+    hint = [(69.25, -168), (69.25, -218.75), (108, -218.75), (146.75, -218.75), (146.75, -172)]
     kids = [
-        marker("Pickup", [32, 0, -213.25], 90, [8, 4, 5.5],
+        marker("Pickup", [108, 0, -218.75], 90, [8, 4, 5.5],
                [comp("Level6", EndPoint=L + "/Terminus", StartPoint=L + "/Pickup")]),
-        shelter("RiversideStop", [32, 0.15, -208.3], 180),
+        shelter("RiversideStop", [108, 0.15, -223.7], 0),
         obj("Waiting", [comp("finddistance", man=L + "/Waiting/People")], [
-            obj("People", [], [person("P%d" % i, [29 + 2.2 * i, 0.15, -207.6], 180, i) for i in range(3)]),
+            obj("People", [], [person("P%d" % i, [105 + 2.2 * i, 0.15, -224.4], 0, i) for i in range(3)]),
         ]),
-        marker("Terminus", [2.75, 0, -168], 0, [5.5, 4, 8], [comp("EndPointLevel3")], active=False, end=True),
-        shelter("MarketStop", [7.7, 0.15, -168], 270),
-        arrow_off("ArrowOff", [2.75, 0, -186], [9, 4, 2]),
+        marker("Terminus", [146.75, 0, -172], 0, [5.5, 4, 8], [comp("EndPointLevel3")], active=False, end=True),
+        shelter("MarketStop", [151.7, 0.15, -172], 270),
+        arrow_off("ArrowOff", [146.75, 0, -190], [9, 4, 2]),
     ]
     return level(1, (69.25, -168), 180, hint, kids)
 
@@ -379,8 +380,8 @@ def level1():
 def level2():
     # Out of the depot, board three passengers at Stop3 (they walk to the door), on to the hospital.
     L = "Level02"
-    hint = [(100.5, -176), (100.5, -150), (108, -146.75), (146.75, -146.75), (146.75, -69.25), (110, -69.25),
-            (74.75, -69.25), (74.75, 34.5)]
+    hint = [(100.5, -176), (100.5, -146.75), (146.75, -146.75), (146.75, -69.25), (110, -69.25), (74.75, -69.25),
+            (74.75, 34.5)]
     people = []
     for i, x in enumerate([105.5, 108.5, 111.5]):
         people.append(person("Passenger%d" % i, [x, 0.15, -64.6], 180, i + 2, components=[
@@ -489,7 +490,7 @@ def level4():
     L = "Level04"
     route = [(-74.75, -100), (-74.75, -211.75), (-67.75, -218.75), (-4.25, -218.75), (2.75, -211.75), (2.75, -25)]
     pts, paths = route_points(L + "/ThiefRoute", route[1:])
-    hint = [(-74.75, -20)] + route
+    hint = [(-74.75, -20), (-74.75, -218.75), (2.75, -218.75), (2.75, -25)]
     kids = [
         marker("ChaseMarker", [-74.75, 0, -84], 180, [6, 4, 5],
                [comp("level04", EndPoint=L + "/Hideout", StartPoint=L + "/ChaseMarker", Enemy=L + "/Thief")]),
@@ -512,7 +513,7 @@ def level5():
     L = "Level05"
     route = [(74.75, 134.25), (81.75, 141.25), (164.5, 141.25), (171.5, 148.25), (171.5, 162)]
     pts, paths = route_points(L + "/VanRoute", route)
-    hint = [(74.75, -30), (74.75, 30)] + route
+    hint = [(74.75, -30), (74.75, 141.25), (171.5, 141.25), (171.5, 162)]
     kids = [
         marker("EscortMarker", [74.75, 0, 12], 0, [6, 4, 5],
                [comp("Level13", EndPoint=L + "/FactoryYard", Enemy=L + "/Van1", Enemy1=L + "/Van2",
@@ -534,8 +535,7 @@ def level6():
     L = "Level06"
     run = [(-146.75, 76.25), (-139.75, 69.25), (-76.25, 69.25), (-69.25, 76.25), (-69.25, 200)]
     pts, paths = route_points(L + "/RunRoute", run)
-    hint = [(-146.75, 206), (-146.75, 140), (-146.75, 76.25), (-139.75, 69.25), (-76.25, 69.25), (-69.25, 76.25),
-            (-69.25, 139.75), (-76.25, 146.75), (-134.25, 146.75), (-141.25, 153.75), (-141.25, 180)]
+    hint = [(-146.75, 206), (-146.75, 69.25), (-69.25, 69.25), (-69.25, 146.75), (-141.25, 146.75), (-141.25, 180)]
     kids = [
         marker("PrisonMarker", [-146.75, 0, 162], 180, [6, 4, 5],
                [comp("level04", EndPoint=L + "/Runaway", StartPoint=L + "/PrisonMarker", Enemy=L + "/Runaway")]),
@@ -559,30 +559,30 @@ def level7():
     # The race along the river road: beat two rivals to the finish.
     L = "Level07"
     rivals = []
-    for i, x in enumerate([-34, -48]):
-        pts, paths = route_points(L + "/RivalRoute%d" % i, [(150, -213.25)])
+    for i, x in enumerate([58, 46]):
+        pts, paths = route_points(L + "/RivalRoute%d" % i, [(206, -213.25)])
         rivals.append(obj("RivalRoute%d" % i, [], pts))
         rivals.append(car("Rival%d" % i, [x, 0, -213.25], 90, ["#c0392b", "#2e86c1"][i], i, tag="Enemy",
-                          components=[follower(paths, 9.0, 60)]))
+                          components=[follower(paths, [8.0, 7.6][i], 60)]))
     cam_clip = clip("CareerRaceShot", 4.0, [
-        curve("RaceCam", "position", [[0, [-20, 9, -200]], [4.0, [-70, 5, -206]]]),
+        curve("RaceCam", "position", [[0, [80, 9, -200]], [4.0, [30, 5, -206]]]),
         curve("RaceCam", "rotation", [[0, [22, 240, 0]], [4.0, [10, 110, 0]]]),
     ])
-    hint = [(-56, -218.75), (-40, -218.75), (130, -218.75)]
+    hint = [(20, -218.75), (36, -218.75), (196, -218.75)]
     kids = [
-        marker("RaceMarker", [-40, 0, -218.75], 90, [3, 4, 5.5],
+        marker("RaceMarker", [36, 0, -218.75], 90, [3, 4, 5.5],
                [comp("Level_11", StartPoint=L + "/RaceMarker", cutscene=L + "/RaceCutscene",
                      endPoint=L + "/Finish", cubebarrer=L + "/Barrier")]),
         obj("Barrier", [comp("BoxCollider", size=[0.6, 1.2, 11], center=[0, 0.6, 0])], [
             obj("Model%d" % i, [mesh({"mesh": "barrier", "length": 2}, mat("CareerProp", WHITE))],
-                pos=[0, 0, -4.5 + 2.2 * i], rot=90) for i in range(5)], pos=[-29, 0, -216]),
+                pos=[0, 0, -4.5 + 2.2 * i], rot=90) for i in range(5)], pos=[47, 0, -216]),
         obj("RaceCutscene", [
             comp("cutscene11", Cutscens=L + "/RaceCutscene", Playercam="Main Camera", controle="vico_Canvas",
                  anim=cam_clip, gm=GM, abc=L + "/RaceCutscene/Crowd", enemy=[L + "/Rival0", L + "/Rival1"]),
             comp("Animation", clip=cam_clip, playAutomatically=True),
         ], [
             obj("RaceCam", [comp("Camera", fieldOfView=55, depth=3, farClip=500, nearClip=0.3)],
-                pos=[-20, 9, -200], rot=[22, 240, 0]),
+                pos=[80, 9, -200], rot=[22, 240, 0]),
             obj("Crowd", [comp("AudioSource", clip={"sound": "chord", "notes": [60, 64, 67, 72], "duration": 1.5},
                                playOnAwake=True, enabled=False)]),
         ], active=False),
@@ -592,9 +592,9 @@ def level7():
             beacon(END_COLOR),
             obj("Gate", [mesh({"mesh": "gate", "width": 12, "height": 5}, mat("CareerProp", WHITE))],
                 rot=90),
-        ], pos=[130, 0, -216], tag="EndPoint", active=False),
+        ], pos=[196, 0, -216], tag="EndPoint", active=False),
     ]
-    return level(7, (-56, -218.75), 90, hint, kids)
+    return level(7, (20, -218.75), 90, hint, kids)
 
 
 def level8():
@@ -622,7 +622,8 @@ def level9():
     # The fire: out of the fire station, to the burning building on the x = 0 road; aim the water
     # cannon and put both fires out.
     L = "Level09"
-    hint = [(-42.5, 86.5), (-42.5, 76), (-35.5, 69.25), (-4.25, 69.25), (2.75, 76.25), (2.75, 104)]
+    # The bus stands on the apron angled toward the road, to swing out into the far lane.
+    hint = [(-55, 86.5), (-20, 69.25), (2.75, 69.25), (2.75, 104)]
     jet = obj("Jet", [
         comp("RigidBody", mass=1, kinematic=True, useGravity=False),
         comp("BoxCollider", isTrigger=True, size=[1.6, 1.6, 22], center=[0, 0, 11]),
@@ -656,7 +657,8 @@ def level9():
             flames("Flames", [0, 1.2, 0], 1.6, 30),
         ], pos=[8.2, 0, 94]),
     ]
-    return level(9, (-42.5, 86.5), 180, hint, kids)
+    return level(9, (-55, 86.5), 116, hint, kids, [
+        comp("HandbrakeWhileShown", panels=["FireControls/Bus0", "FireControls/Bus1", "FireControls/Bus2"])])
 
 
 def level10():
@@ -664,9 +666,7 @@ def level10():
     L = "Level10"
     gates = [((2.75, -30), 0), ((-36, 2.75), 270), ((-74.75, -30), 180), ((-36, -74.75), 90), ((36, -74.75), 90),
              ((74.75, -30), 0), ((74.75, 20), 0)]
-    hint = [(2.75, -60), (2.75, -30), (2.75, -4.25), (-4.25, 2.75), (-36, 2.75), (-67.75, 2.75), (-74.75, -4.25),
-            (-74.75, -30), (-74.75, -67.75), (-67.75, -74.75), (-36, -74.75), (36, -74.75), (67.75, -74.75),
-            (74.75, -67.75), (74.75, -30), (74.75, 20), (74.75, 45)]
+    hint = [(2.75, -60), (2.75, 2.75), (-74.75, 2.75), (-74.75, -74.75), (74.75, -74.75), (74.75, 45)]
     kids = []
     for i, ((x, z), yaw) in enumerate(gates):
         nxt = L + ("/Gate%d" % (i + 2) if i + 1 < len(gates) else "/Terminus")

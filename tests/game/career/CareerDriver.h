@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
@@ -29,16 +30,49 @@ namespace pv::test {
 class CareerDriver {
   public:
     float cruise = 13.0f;      // m/s on a straight road (about 47 km/h)
-    float cornerSpeed = 5.0f;  // m/s through a right-angled turn
+    float turnRadius = 16.0f;  // m, the arc a corner is rounded into (full lock turns at 11.6 m)
+    float lateralGrip = 2.4f;  // m/s² of sideways pull wanted in a turn
     float brakeDecel = 2.5f;   // m/s² planned when slowing down
-    float lookAhead = 4.5f;    // m along the path to the steering point, plus 0.35 s of travel
+    float lookAhead = 4.0f;    // m along the path to the steering point, plus 0.3 s of travel
     bool stopAtEnd = true;
+    mutable std::string lastObstacle;  // what the last look ahead saw (traces)
     bool watchTraffic = true;
 
     explicit CareerDriver(Engine& engine) : engine_(engine) {}
 
-    void setPath(std::vector<Vector2> points) {
-        path_ = std::move(points);
+    // The points of a route; each corner is rounded into an arc of `turnRadius` (less where the
+    // legs are short), and the speed through each arc is what its radius allows.
+    void setPath(const std::vector<Vector2>& points) {
+        path_.clear();
+        limit_.clear();
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (i == 0 || i + 1 == points.size()) {
+                add(points[i], 1e9f);
+                continue;
+            }
+            Vector2 a = points[i - 1], c = points[i], b = points[i + 1];
+            float turn = std::fabs(angleBetween(c - a, b - c)) * Mathf::Deg2Rad;
+            if (turn < 0.15f) {
+                add(c, 1e9f);
+                continue;
+            }
+            float half = std::tan(turn / 2);
+            float t = std::min(turnRadius * half, 0.45f * std::min(Vector2::distance(a, c), Vector2::distance(c, b)));
+            float radius = t / half;
+            Vector2 in = unit(c - a), out = unit(b - c);
+            Vector2 p0 = c - in * t, p1 = c + out * t;
+            // A quadratic curve through the corner, close enough to the arc for a test driver.
+            int steps = std::max(3, int(radius * turn / 1.5f));
+            // The bus steers less the faster it goes: the speed at which full lock still turns
+            // this tightly (15 % in hand), and no more sideways pull than `lateralGrip`.
+            float lock = std::atan(7.0f / radius) * Mathf::Rad2Deg;
+            float steerable = std::max(2.5f, (31.0f - lock) / 19.0f * 50.0f / 3.6f * 0.85f);
+            float v = std::min(std::sqrt(lateralGrip * radius), steerable);
+            for (int k = 0; k <= steps; ++k) {
+                float u = float(k) / float(steps);
+                add(p0 * ((1 - u) * (1 - u)) + c * (2 * u * (1 - u)) + p1 * (u * u), v);
+            }
+        }
         along_.assign(path_.size(), 0);
         for (size_t i = 1; i < path_.size(); ++i)
             along_[i] = along_[i - 1] + Vector2::distance(path_[i - 1], path_[i]);
@@ -60,16 +94,13 @@ class CareerDriver {
         Vector2 at = busXZ();
         s_ = project(at, std::max(0.0f, s_ - 2), s_ + 25);
         float v = std::max(0.0f, bus().forwardSpeed());
-        Vector2 target = pointAt(s_ + lookAhead + 0.35f * v);
+        Vector2 target = pointAt(s_ + lookAhead + 0.3f * v);
         float want = std::min(cruise, speedCap);
-        // Corners ahead: each vertex that turns the path, within braking distance.
-        for (size_t i = 1; i + 1 < path_.size(); ++i) {
+        // Corners ahead, within braking distance.
+        for (size_t i = 0; i < path_.size(); ++i) {
             float d = along_[i] - s_;
-            if (d < -4 || d > 80) continue;
-            float turn = std::fabs(angleBetween(path_[i] - path_[i - 1], path_[i + 1] - path_[i]));
-            if (turn < 20) continue;
-            float vc = cornerSpeed * std::sqrt(90.0f / std::max(turn, 30.0f));
-            want = std::min(want, std::sqrt(vc * vc + 2 * brakeDecel * std::max(0.0f, d - 3)));
+            if (d < -2 || d > 90 || limit_[i] > 1e8f) continue;
+            want = std::min(want, std::sqrt(limit_[i] * limit_[i] + 2 * brakeDecel * std::max(0.0f, d - 2)));
         }
         if (stopAtEnd) want = std::min(want, std::sqrt(2 * brakeDecel * std::max(0.0f, remaining() - 1)));
         if (watchTraffic) want = std::min(want, clearSpeed());
@@ -130,8 +161,11 @@ class CareerDriver {
         for (float side : {-0.9f, 0.0f, 0.9f}) {
             Vector3 from = t.transformPoint({side, 1.0f, 6.3f});
             RaycastHit hit;
-            if (physics->raycast(from, t.forward(), 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, b.body())) {
+            // Only what moves counts (traffic, people): a turn points the bus at buildings for a while.
+            if (physics->raycast(from, t.forward(), 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, b.body()) &&
+                hit.collider && hit.collider->attachedRigidbody()) {
                 float room = std::max(0.0f, hit.distance - 3.0f);
+                if (hit.collider) lastObstacle = hit.collider->gameObject().path();
                 best = std::min(best, std::sqrt(2 * 3.5f * room));
             }
         }
@@ -186,6 +220,11 @@ class CareerDriver {
         while (d < -Mathf::PI) d += 2 * Mathf::PI;
         return d * Mathf::Rad2Deg;
     }
+    void add(Vector2 p, float limit) {
+        if (!path_.empty() && Vector2::distance(path_.back(), p) < 0.05f) return;
+        path_.push_back(p);
+        limit_.push_back(limit);
+    }
     Vector2 pointAt(float s) const {
         if (s <= 0) return path_.front();
         for (size_t i = 1; i < path_.size(); ++i)
@@ -215,6 +254,7 @@ class CareerDriver {
     Engine& engine_;
     std::vector<Vector2> path_;
     std::vector<float> along_;
+    std::vector<float> limit_;  // speed limit at each point, m/s
     float s_ = 0;
     std::map<std::string, bool> held_;
     std::vector<KeyEvent> log_;
