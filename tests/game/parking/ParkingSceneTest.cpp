@@ -322,10 +322,11 @@ TEST_P(ParkingLevel, HasItsBayFlightRouteAndAClearStart) {
 }
 
 // Every level can be won: a careful driver following the route hint parks without touching
-// anything and picks up every coin on the way.
+// anything and picks up every coin on the way. The three buses take turns (same footprint, other
+// bodies and heights).
 TEST_P(ParkingLevel, CarefulDriverParksFollowingTheRoute) {
     const int level = GetParam();
-    load(level);
+    load(level, level % 3);
     manager->SkipCameraAnim();
     auto* hint = root->getComponent<RouteHint>();
     ASSERT_NE(hint, nullptr);
