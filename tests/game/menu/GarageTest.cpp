@@ -1,6 +1,7 @@
 // The garage on a small menu built in code: browsing the buses, "Cars" written every frame, buying
 // buses and paints at the exact price and one below, free paints, and paint applied to the shared
 // materials.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "tests/game/menu/MenuFixture.h"
@@ -19,7 +20,7 @@ TEST_F(GarageTest, BrowsingWrapsAroundAndTheNextFrameStoresTheShownBus) {
     for (Step s : {Step{&gui::CarChangeNext, 1}, Step{&gui::CarChangeNext, 2}, Step{&gui::CarChangeNext, 0},
                    Step{&gui::CarChangePrevious, 2}, Step{&gui::CarChangePrevious, 1},
                    Step{&gui::CarChangePrevious, 0}}) {
-        (menu->*s.op)();
+        std::invoke(s.op, *menu);  // not menu->*: gcc's vptr check misreads that call
         EXPECT_EQ(menu->shownBus(), s.bus);
         for (int k = 0; k < 3; ++k) EXPECT_EQ(menu->Car[k]->activeSelf(), k == s.bus) << "bus " << k;
         app.step();
@@ -116,7 +117,7 @@ TEST_F(GarageTest, PaintsCost200ExceptTheBusesFreePaint) {
         int keysBefore = 0;
         for (const char* k : {"purple", "red", "blue_1", "yellow_1", "green_2", "white_2"})
             keysBefore += store().GetInt(k);
-        (menu->*c.buy)();
+        std::invoke(c.buy, *menu);  // not menu->*: gcc's vptr check misreads that call
         if (c.key) {
             EXPECT_EQ(store().GetInt(c.key), 1);
             EXPECT_EQ(cash(), c.cash - 200);

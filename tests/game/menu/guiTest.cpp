@@ -1,5 +1,6 @@
 // The menu controller on a small menu built in code: first values and unlocking, the panel flow,
 // buying modes, privacy, quality, online actions, the back key and the banner once per run.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
@@ -84,7 +85,7 @@ TEST_F(GuiTest, TheMenuFlowStoresModeAndLevelAndMovesThePromotionRotation) {
         obj("Modes").setActive(true);
         menu->AdsBackStop();
         EXPECT_TRUE(menu->adsScript->rotating());
-        (menu->*c.select)();
+        std::invoke(c.select, *menu);  // not menu->*: gcc's vptr check misreads that call
         EXPECT_EQ(store().GetInt("Mode"), c.mode);
         EXPECT_TRUE(shown(c.panel)) << c.panel;
         EXPECT_FALSE(shown("Modes"));
@@ -114,7 +115,7 @@ TEST_F(GuiTest, ModesAreBoughtAtTheirPriceAndNotOneBelow) {
         load();
         Button* button =
             std::string(c.key) == "BuyParkingMode" ? menu->ParkingButton.get() : menu->FreeButton.get();
-        (menu->*c.buy)();
+        std::invoke(c.buy, *menu);  // not menu->*: gcc's vptr check misreads that call
         EXPECT_EQ(cash(), c.bought ? c.cash - 500 : c.cash);
         EXPECT_EQ(store().GetInt(c.key), c.bought ? 1 : 0);
         EXPECT_EQ(shown(c.lock), !c.bought);
@@ -165,7 +166,7 @@ TEST_F(GuiTest, QualityTogglesFollowTheStoredChoiceAndTheChoiceSetsTheEngineLeve
     };
     for (Case c : {Case{&gui::qualitysettinglow, 0, 1}, Case{&gui::qualitysettingmedium, 1, 2},
                    Case{&gui::qualitysettinghigh, 2, 3}}) {
-        (menu->*c.op)();
+        std::invoke(c.op, *menu);  // not menu->*: gcc's vptr check misreads that call
         EXPECT_EQ(store().GetInt("quality"), c.stored);
         EXPECT_EQ(app.engine().application().quality.level(), c.level);
     }
