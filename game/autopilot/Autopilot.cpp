@@ -19,6 +19,7 @@
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "game/autopilot/ContactWatch.h"
 #include "game/autopilot/Finger.h"
 #include "game/career/CountdownScript.h"
 #include "game/career/EnemyCatch.h"
@@ -57,6 +58,7 @@ constexpr int kSettleFrames = 20;     // frames after a tap before the next one 
 constexpr int kMenuPatience = 900;    // frames the menu may stay without progress
 constexpr int kWaitPatience = 3600;   // frames with neither the menu nor a level
 constexpr float kBusFront = 6.3f;     // m from the bus's origin to its front bumper
+constexpr float kCornerRadius = 16.0f; // m: corners of a route hint become arcs this wide (full lock is ~11 m)
 
 bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -370,6 +372,7 @@ void Autopilot::newAttempt() {
     }
     result_ = r;
     levelStart_ = time().time;
+    driving_ = false;
     lastProgressTime_ = time().time;
     bestRemaining_ = 1e30f;
     blockedSince_ = recoverUntil_ = backOffUntil_ = -1;
@@ -393,7 +396,13 @@ double Autopilot::countdownLeft() const {
 
 std::string Autopilot::where() const {
     std::string out;
-    if (SceneObject* bus = engine().findWithTag("Player")) out = "bus at " + at(ground(bus->transform().position()));
+    if (SceneObject* bus = engine().findWithTag("Player")) {
+        out = "bus at " + at(ground(bus->transform().position()));
+        if (auto* w = bus->getComponent<ContactWatch>()) {
+            if (!w->touching().empty()) out += " against " + w->touching().back();
+            else if (!w->lastHit().empty()) out += ", last ran into " + w->lastHit() + " at " + fmt(w->lastHitTime() - levelStart_) + " s";
+        }
+    }
     if (!driver_.path().empty()) {
         float left = driver_.remaining();
         out += ", leg " + std::to_string(driver_.leg() + 1) + " of " + std::to_string(driver_.path().legs().size());
@@ -465,7 +474,14 @@ void Autopilot::levelStep() {
         if (result_.mode == Career) careerExtras(driving);
         else if (result_.mode == Parking) parkingExtras(driving);
     }
-    if (driving) drive();
+    if (driving) {
+        // The level's clock starts with the driving (the countdown starts when the instructions close).
+        if (!driving_) {
+            driving_ = true;
+            levelStart_ = time().time;
+        }
+        drive();
+    }
 }
 
 void Autopilot::careerExtras(bool& driving) {
@@ -494,20 +510,13 @@ void Autopilot::parkingExtras(bool& driving) {
 }
 
 bool Autopilot::fireFighting() {
-    Level9* lv = nullptr;
-    SceneObject* panel = nullptr;
-    for (Level9* l : allActive<Level9>(engine()))
-        for (const Ref<SceneObject>* p : {&l->firecontrol1, &l->firecontrol2, &l->firecontrol3})
-            if (shown(*p)) {
-                lv = l;
-                panel = p->get();
-            }
-    if (!lv) return false;
-    (void)panel;
+    // At a fire the driving controls give way to the water jet's: their spray button tells.
+    HoldButton* spray = finger_->holdCalling("Spray", 1);
+    if (!spray) return false;
     setDriving(RouteDriver::pedals(BusState{}, 0, 0));
     WaterCannon* cannon = engine().findComponent<WaterCannon>();
     SceneObject* bus = engine().findWithTag("Player");
-    // The fire still burning nearest the bus.
+    // The burning fire nearest the bus (a fire of the level's scripts: FireFighter or level12).
     Transform* fire = nullptr;
     float best = 1e30f;
     auto consider = [&](Component& c) {
@@ -523,7 +532,7 @@ bool Autopilot::fireFighting() {
     for (level12* f : allActive<level12>(engine())) consider(*f);
     if (!cannon || !fire || !bus) return true;
     Vector3 from = cannon->transform().position();
-    Vector3 to = fire->position();
+    Vector3 to = fire->position() + Vector3{0, 3, 0};  // into the flames, not their foot
     float heading = bus->transform().eulerAngles().y;
     float wantYaw = Mathf::deltaAngle(heading, std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg);
     float yawErr = Mathf::deltaAngle(cannon->yaw, wantYaw);
@@ -535,11 +544,14 @@ bool Autopilot::fireFighting() {
     auto holdOp = [&](const char* op, int arg, bool on) {
         if (HoldButton* h = finger_->holdCalling(op, arg)) finger_->hold(h->gameObject(), on, why);
     };
-    holdOp("Turn", 1, yawErr > 2);
-    holdOp("Turn", -1, yawErr < -2);
-    holdOp("Tilt", 1, pitchErr > 2);
-    holdOp("Tilt", -1, pitchErr < -2);
-    holdOp("Spray", 1, std::fabs(yawErr) < 8);
+    holdOp("Turn", 1, yawErr > 1.5f);
+    holdOp("Turn", -1, yawErr < -1.5f);
+    holdOp("Tilt", 1, pitchErr > 1.5f);
+    holdOp("Tilt", -1, pitchErr < -1.5f);
+    holdOp("Spray", 1, std::fabs(yawErr) < 6);
+    if (trace && time().frameCount % 60 == 0)
+        log().info("autopilot: water jet yaw " + fmt(cannon->yaw) + " of " + fmt(wantYaw) + ", pitch " + fmt(cannon->pitch) +
+                   " of " + fmt(wantPitch) + ", at " + fire->owner()->path());
     return true;
 }
 
@@ -598,6 +610,7 @@ void Autopilot::drive() {
     SceneObject* bus = engine().findWithTag("Player");
     BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
     if (!ctl) return;
+    if (!bus->getComponent<ContactWatch>()) bus->addComponent<ContactWatch>();
     // The route: the hint of the level being played; a new hint (a later stage) starts afresh.
     SceneObject* root = nullptr;
     try {
@@ -609,7 +622,7 @@ void Autopilot::drive() {
     RouteHint* hint = hintUnder(engine(), root);
     if (hint != hint_.get()) {
         hint_ = Ref<RouteHint>(hint);
-        driver_ = hint ? RouteDriver(RoutePath(hint->worldPoints(), hint->reverse.vec(), result_.mode == FreeRide))
+        driver_ = hint ? RouteDriver(RoutePath(hint->worldPoints(), hint->reverse.vec(), result_.mode == FreeRide, kCornerRadius))
                        : RouteDriver();
         bestRemaining_ = 1e30f;
         lastProgressTime_ = time().time;
@@ -641,31 +654,52 @@ void Autopilot::drive() {
     const double now = time().time;
     const float dt = time().deltaTime;
 
-    // A chase: ram the fleeing vehicle once it is on the move, backing off after each hit.
+    // A chase: ram a fleeing vehicle (its strength bar drops a step a hit) once it is on the
+    // move, backing off after each hit; or catch a runaway that the arrow points at by touching it.
+    SceneObject* preyObject = nullptr;
     EnemyCatch* prey = nullptr;
     for (EnemyCatch* e : allActive<EnemyCatch>(engine())) {
         auto* wf = e->gameObject().getComponent<WaypointFollower>();
-        if (wf && wf->isActiveAndEnabled()) prey = e;
+        if (wf && wf->isActiveAndEnabled()) prey = e, preyObject = &e->gameObject();
     }
-    if (prey) {
-        Vector2 p = ground(prey->transform().position());
-        Vector2 lead = p + ground(prey->transform().forward()) * 4.0f;
-        float fill = prey->imge ? prey->imge->fillAmount() : 1.0f;
-        if (ramPhase_ == 0 && prey->imge && fill < ramUntil_ - 1e-4) {
+    if (!preyObject)
+        for (SceneObject* o : engine().findAllWithTag("StartPoint"))
+            if (auto* wf = o->getComponent<WaypointFollower>(); wf && wf->isActiveAndEnabled()) preyObject = o;
+    if (preyObject) {
+        chased_ = true;
+        Vector2 p = ground(preyObject->transform().position());
+        float fill = prey && prey->imge ? prey->imge->fillAmount() : 1.0f;
+        if (ramPhase_ == 0 && prey && prey->imge && fill < ramUntil_ - 1e-4) {
             ramPhase_ = 1;  // just hit it: back off
-            recoverUntil_ = now + 1.0;
+            recoverUntil_ = now + 0.7;
         }
         ramUntil_ = fill;
         if (ramPhase_ == 1) {
             if (now > recoverUntil_) ramPhase_ = 0;
-            setDriving(RouteDriver::pedals(s, -2.0f, 0));
+            setDriving(RouteDriver::pedals(s, 1.0f, RouteDriver::steerToward(s, p)));
             return;
         }
-        if (Vector2::distance(p, s.position) < 80) {
-            setDriving(driver_.pursue(s, lead, 16.0f));
+        if (Vector2::distance(p, s.position) < 90) {
+            // Aim at its tail (a ram) or a little ahead of it (a runaway to touch).
+            Vector2 f = ground(preyObject->transform().forward());
+            Vector2 aim = p + f * (prey ? -2.0f : 1.5f);
+            setDriving(driver_.pursue(s, aim, prey ? 15.0f : 17.0f));
             return;
         }
+    } else if (chased_) {
+        // The chase is over: back onto the route from wherever it ended.
+        chased_ = false;
+        driver_.relocate();
     }
+    prey = preyObject ? prey : nullptr;
+    // A race: vehicles of the level on the move that are neither chased nor escorted.
+    bool race = !preyObject && allActive<distanceFail>(engine()).empty();
+    if (race) {
+        race = false;
+        for (SceneObject* e : engine().findAllWithTag("Enemy"))
+            if (auto* wf = e->getComponent<WaypointFollower>(); wf && wf->isActiveAndEnabled() && wf->speed > 0) race = true;
+    }
+    driver_.tuning.stopAtEnd = !race;
 
     // Escort: keep within reach of the escorted vehicle the distance rule watches.
     float cap = RouteDriver::noObstacle;
@@ -680,7 +714,7 @@ void Autopilot::drive() {
     }
 
     // Recovery from being stuck: back off a little, then try again.
-    if (recoverUntil_ > now && !prey) {
+    if (recoverUntil_ > now && !preyObject) {
         setDriving(RouteDriver::pedals(s, driver_.path().legs()[driver_.leg()].reverse ? 2.0f : -2.0f, 0));
         return;
     }
@@ -698,13 +732,13 @@ void Autopilot::drive() {
     bends.steerFadeKmh = ctl->highSpeedSteerAngleAtSpeed;
     bends.wheelBase = s.wheelBase;
     // Parking is about precision: slow, like the careful player; the career about the clock.
-    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : 13.0f, ctl->maxSpeed / 3.6f * 0.9f);
+    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : (race ? 20.0f : 13.0f), ctl->maxSpeed / 3.6f * 0.95f);
     driver_.tuning.reverseSpeed = result_.mode == Parking ? 1.5f : 2.2f;
 
     // What is in the way: straight ahead by ray, and traffic in or coming into the lane ahead.
-    std::vector<Mover> movers = moversAround(prey ? &prey->gameObject() : nullptr);
+    std::vector<Mover> movers = moversAround(preyObject);
     int who = -1;
-    float obstacle = std::min(obstacleAhead(*bus, dir, prey != nullptr), driver_.clearance(s, movers, 40.0f, &who));
+    float obstacle = std::min(obstacleAhead(*bus, dir, preyObject != nullptr), driver_.clearance(s, movers, 40.0f, &who));
     // A car that waits for the bus while the bus waits for it: back off so that it sees a clear road.
     bool waiting = std::isfinite(obstacle) && obstacle < 12 && std::fabs(s.speed) < 0.3f;
     if (!waiting) blockedSince_ = -1;

@@ -50,7 +50,7 @@ class Autopilot : public Component {
     struct Result {
         int mode = Career, level = 1;
         Outcome outcome = Outcome::Playing;
-        double seconds = 0;         // game time from the level's start to its end
+        double seconds = 0;         // game time from the start of the drive to the level's end
         double countdownLeft = -1;  // seconds left on the countdown; -1 without one
         int coins = 0;              // coins taken (parking, free ride)
         std::string reason;         // where and why a level was lost or could not run
@@ -120,6 +120,8 @@ class Autopilot : public Component {
     DriveInputs sent_;
     bool sentAny_ = false;
     int ramPhase_ = 0;
+    bool chased_ = false;
+    bool driving_ = false;
     double ramUntil_ = 0;
 };
 

@@ -116,13 +116,16 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
         s_ = leg->project(bus.position, 0, leg->loop ? leg->length() : leg->length());
         located_ = true;
     } else {
-        s_ = leg->project(bus.position, s_ - 2.0f, s_ + 25.0f);
+        s_ = leg->project(bus.position, s_ - 2.0f, s_ + (relocate_ ? 400.0f : 25.0f));
+        relocate_ = false;
     }
     // At the end of a leg (or past it): stop there, then take the next one.
     if (!leg->loop) {
         Vector2 end = leg->points.back();
         Vector2 dir = leg->direction(leg->length());
-        bool there = leg->length() - s_ < tuning.legEndTolerance || Vector2::dot(bus.position - end, dir) > 0;
+        // Short of the end, or just past it (a route may come back near its own end elsewhere).
+        bool there = leg->length() - s_ < tuning.legEndTolerance ||
+                     (Vector2::dot(bus.position - end, dir) > 0 && Vector2::distance(bus.position, end) < 4.0f);
         bool last = leg_ + 1 >= path_.legs().size();
         if (there && std::fabs(bus.speed) < (last ? 0.5f : 0.2f)) {
             if (leg_ + 1 >= path_.legs().size()) {
@@ -146,7 +149,10 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
     }
     float steer = steerToward(bus, aim);
 
-    float limit = path_.speedLimit(leg_, s_, tuning.bends);
+    const bool lastLeg = leg_ + 1 >= path_.legs().size();
+    float limit = lastLeg && !tuning.stopAtEnd ? path_.speedLimit(leg_, std::min(s_, leg->length() - 40.0f), tuning.bends)
+                                               : path_.speedLimit(leg_, s_, tuning.bends);
+    if (lastLeg && !tuning.stopAtEnd && leg->length() - s_ < 40.0f) limit = tuning.bends.maxSpeed;
     if (leg_ + 1 < path_.legs().size())  // a change of direction ahead: come to rest gently
         limit = std::min(limit, std::sqrt(2.0f * tuning.endDecel * std::max(0.0f, leg->length() - s_)) + 0.05f);
     if (back) limit = std::min(limit, tuning.reverseSpeed);

@@ -48,6 +48,7 @@ struct DriverTuning {
     float lead = 2.6f;             // m ahead of the bus's place on the route that it steers for
     float leadPerSpeed = 0.45f;    // more for each m/s
     float reverseLead = 4.5f;      // m beyond the rear axle when backing
+    bool stopAtEnd = true;         // false: drive through the route's end at speed (a finish line)
 };
 
 class RouteDriver {
@@ -70,6 +71,8 @@ class RouteDriver {
     static DriveInputs pedals(const BusState& bus, float wanted, float steer);
     static float steerToward(const BusState& bus, Vector2 target);
 
+    // Finds the bus on the route again after it left it (a chase): searched ahead of where it was.
+    void relocate() { relocate_ = true; }
     const RoutePath& path() const { return path_; }
     bool finished() const { return finished_; }
     size_t leg() const { return leg_; }
@@ -84,6 +87,7 @@ class RouteDriver {
     size_t leg_ = 0;
     float s_ = 0;
     bool located_ = false;
+    bool relocate_ = false;
     bool finished_ = false;
     float target_ = 0;
 };

@@ -119,8 +119,8 @@ void roundCorners(RouteLeg& leg, float radius) {
             continue;
         }
         // Each side may give up half its segment (all of it at the route's ends).
-        float roomA = (prev == 0 && !closed) ? 0.9f * la : 0.5f * seg(prev);
-        float roomB = (next + 1 == n && !closed) ? 0.9f * lb : 0.5f * seg(i);
+        float roomA = (prev == 0 && !closed) ? 0.9f * la : 0.45f * seg(prev);
+        float roomB = (next + 1 == n && !closed) ? 0.9f * lb : 0.45f * seg(i);
         float t = std::tan(turn * 0.5f);
         float r = std::min(radius, std::min(roomA, roomB) / t);
         float d = r * t;
