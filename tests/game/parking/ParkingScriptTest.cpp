@@ -1,10 +1,47 @@
-// End to end through the binary's headless script runner: parking level 1 from its intro flight to
-// the next level, driven with the keyboard; and a crash into the barriers behind the start.
+// End to end through the binary's headless script runner: from the menu into a parking level and
+// back; parking level 1 from its intro flight to the next level, driven with the keyboard; and a
+// crash into the barriers behind the start.
 #include <gtest/gtest.h>
 
 #include "tests/support/RunBinary.h"
 
 namespace {
+
+TEST(ParkingScript, FromTheMenuIntoLevelThreeWithTheChosenBusAndHome) {
+    auto r = pv::test::runHeadlessScript(
+        "set int Privacy 1\n"
+        "set int BuyParkingMode 1\n"
+        "set int LevelCompletedparking 3\n"
+        "set int Car3 1\n"
+        "seconds 4\n"
+        "expect scene MainMenu\n"
+        "call gui.OnGarrage\n"
+        "call gui.CarChangeNext\n"
+        "frames 2\n"
+        "call gui.CarChangeNext\n"
+        "frames 2\n"
+        "expect int Cars 2\n"
+        "call gui.SelectParking\n"
+        "expect int Mode 2\n"
+        "call gui.SelectParkingLevel 3\n"
+        "expect int Parking 3\n"
+        "seconds 4\n"
+        "expect scene SampleScene 2\n"
+        "expect text @Gamemanager.leverNum 3\n"
+        "expect active Levels/Level03\n"
+        "expect active Bus2\n"
+        "expect inactive Bus0\n"
+        "expect active Levels/Level03/FlyBy/FlyCam\n"
+        "seconds 8\n"
+        "expect inactive Levels/Level03/FlyBy/FlyCam\n"
+        "expect active @Gamemanager.panelGamePlay\n"
+        "tap GamePlay/HUD/Pause\n"
+        "expect active @Gamemanager.panelGamePaus\n"
+        "tap Panels/Pause/Card/Home\n"
+        "frames 2\n"
+        "expect scene MainMenu\n");
+    EXPECT_TRUE(r.passed()) << r.output;
+}
 
 TEST(ParkingScript, LevelOneFromTheFlightToTheNextLevel) {
     auto r = pv::test::runHeadlessScript(
