@@ -110,8 +110,11 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
         code = played == 0 ? 2 : (won == played ? 0 : 1);
     }
     if (recording) {
+        if (ref) ref->onInput = nullptr;
         ticker.last(engine);
         rec.endFrame = engine.time().frameCount;
+        // Inputs given on the last frame would only reach frames that were never run.
+        while (!rec.events.empty() && rec.events.back().frame > rec.endFrame) rec.events.pop_back();
         std::string error;
         if (!writeRecording(rec, o.record, error)) {
             out << "autopilot: " << error << "\n";

@@ -764,7 +764,7 @@ void Autopilot::drive() {
     // Progress: the route must get shorter while the bus may drive.
     float left = driver_.remaining();
     bool canDrive = !(bus->getComponent<RigidBody>() && bus->getComponent<RigidBody>()->isKinematic());
-    if (!std::isfinite(left)) left = float(now);  // a loop: progress is the distance driven
+    if (!std::isfinite(left)) left = -driver_.along();  // a loop: progress is the distance driven
     if (left < bestRemaining_ - 1.0f || !canDrive || driver_.targetSpeed() < 0.5f || driver_.finished()) {
         if (left < bestRemaining_) bestRemaining_ = left;
         lastProgressTime_ = now;

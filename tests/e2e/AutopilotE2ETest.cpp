@@ -1,0 +1,255 @@
+// Every level played by the real binary's autopilot from the menu: career levels 1-10, parking
+// levels 1-40 and two minutes of free ride, each from a fresh saved game that has only what a
+// player would have by then (the level unlocked, the cash for a mode). Each run must be won, and
+// the saved game and the level's panels must then be what the rules promise. A recorded run
+// replays to the same state hashes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/PreferenceStore.h"
+#include "tests/support/HeadlessApp.h"
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+    std::string line;    // the result line
+    std::string panels;  // what the level manager showed at the end
+    int coins = 0;
+    double seconds = 0, left = -1;
+
+    std::vector<std::string> hashes() const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("hash ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    bool shows(const std::string& field) const { return (" " + panels + " ").find(" " + field + " ") != std::string::npos ||
+                                                        (" " + panels).find(" " + field + "=") != std::string::npos; }
+};
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+Outcome parvolo(const std::vector<std::string>& args) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u PARVOLO_DATA_DIR -u PARVOLO_AUTOPILOT_TRACE " +
+                      quoted(PARVOLO_BINARY);
+    for (const auto& a : args) cmd += " " + quoted(a);
+    cmd += " 2>&1";
+    Outcome r;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::istringstream in(r.output);
+    static const std::regex result(R"(^autopilot: (career|parking|freeride)( level \d+)? (won|lost|could not run).*)");
+    static const std::regex numbers(R"( in ([0-9.]+) s, (?:([0-9.]+) s left|no countdown)(?:, (\d+) coins?)?)");
+    for (std::string l; std::getline(in, l);) {
+        if (std::regex_match(l, result)) {
+            r.line = l;
+            std::smatch m;
+            if (std::regex_search(l, m, numbers)) {
+                r.seconds = std::stod(m[1]);
+                r.left = m[2].matched ? std::stod(m[2]) : -1;
+                r.coins = m[3].matched ? std::stoi(m[3]) : 0;
+            }
+        }
+        if (l.rfind("autopilot: GameManager shows", 0) == 0 || l.rfind("autopilot: Gamemanager shows", 0) == 0 ||
+            l.rfind("autopilot: FreeRideManager shows", 0) == 0)
+            r.panels = l.substr(l.find(" shows") + 6);
+    }
+    return r;
+}
+
+// A saved game holding just these keys (a player who has got this far).
+void seed(const std::string& dir, const std::map<std::string, int>& keys) {
+    pv::PreferenceStore s;
+    ASSERT_TRUE(s.open(dir));
+    for (const auto& [k, v] : keys) s.SetInt(k, v);
+    ASSERT_TRUE(s.flush());
+}
+
+std::map<std::string, int> saved(const std::string& dir, const std::vector<std::string>& keys) {
+    pv::PreferenceStore s;
+    s.open(dir);
+    std::map<std::string, int> out;
+    for (const auto& k : keys) out[k] = s.GetInt(k);
+    return out;
+}
+
+Outcome play(const std::string& dir, const std::string& mode, int level) {
+    Outcome r = parvolo({"--headless", "--autopilot", "--mode", mode, "--level", std::to_string(level), "--data-dir", dir,
+                     "--date", "2025-06-03"});
+    std::printf("%s\n", r.line.c_str());  // the run's line in the test log
+    return r;
+}
+
+class CareerByAutopilot : public ::testing::TestWithParam<int> {};
+
+TEST_P(CareerByAutopilot, WinsFromTheMenuPaysAndUnlocksTheNext) {
+    const int level = GetParam();
+    pv::test::TempDir dir;
+    seed(dir.path(), {{"LevelCompleted", level}});
+    Outcome r = play(dir.path(), "career", level);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
+    EXPECT_GT(r.left, 0) << "won with no time left? " << r.line;
+    auto keys = saved(dir.path(), {"Cash", "LevelCompleted", "Level", "Mode"});
+    EXPECT_EQ(keys["Cash"], 200);
+    EXPECT_EQ(keys["LevelCompleted"], std::min(level + 1, 10));
+    EXPECT_EQ(keys["Level"], level);
+    EXPECT_EQ(keys["Mode"], 1);
+    EXPECT_TRUE(r.shows("CompletePanel")) << r.panels;
+    EXPECT_FALSE(r.shows("FailPanel")) << r.panels;
+    EXPECT_FALSE(r.shows("hud_Canvas")) << r.panels;
+    EXPECT_FALSE(r.shows("vico_Canvas")) << r.panels;
+    EXPECT_EQ(r.shows("btnnext"), level < 10) << "the last level has no next button: " << r.panels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, CareerByAutopilot, ::testing::Range(1, 11));
+
+class ParkingByAutopilot : public ::testing::TestWithParam<int> {};
+
+TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
+    const int level = GetParam();
+    pv::test::TempDir dir;
+    // The cash for the parking mode, which the autopilot buys in the menu as a player would.
+    seed(dir.path(), {{"Cash", 500}, {"LevelCompletedparking", level}});
+    Outcome r = play(dir.path(), "parking", level);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
+    EXPECT_GT(r.coins, 0) << "every level has coins on its drive";
+    auto keys = saved(dir.path(), {"Cash", "LevelCompletedparking", "Parking", "BuyParkingMode", "coins", "Mode"});
+    EXPECT_EQ(keys["BuyParkingMode"], 1);
+    EXPECT_EQ(keys["Cash"], 5 * r.coins) << "500 for the mode, then 5 a coin";
+    EXPECT_EQ(keys["coins"], 5 * r.coins);
+    EXPECT_EQ(keys["LevelCompletedparking"], std::min(level + 1, 40));
+    EXPECT_EQ(keys["Parking"], level);
+    EXPECT_EQ(keys["Mode"], 2);
+    EXPECT_TRUE(r.shows("panelGameCompleat")) << r.panels;
+    EXPECT_FALSE(r.shows("panelGamefail")) << r.panels;
+    EXPECT_FALSE(r.shows("panelGamePlay")) << r.panels;
+    EXPECT_EQ(r.shows("nextbtn50"), level < 40) << r.panels;
+    EXPECT_NE(r.panels.find("coincmpletetext=\"" + std::to_string(5 * r.coins) + "\""), std::string::npos) << r.panels;
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, ParkingByAutopilot, ::testing::Range(1, 41));
+
+TEST(FreeRideByAutopilot, TwoMinutesOfCoinsWithoutFailing) {
+    pv::test::TempDir dir;
+    seed(dir.path(), {{"Cash", 500}});
+    Outcome r = play(dir.path(), "freeride", 1);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    EXPECT_GE(r.seconds, 120.0) << r.line;
+    EXPECT_GT(r.coins, 0) << r.line;
+    auto keys = saved(dir.path(), {"Cash", "BuyFreeMode", "coins", "Mode"});
+    EXPECT_EQ(keys["BuyFreeMode"], 1);
+    EXPECT_EQ(keys["Cash"], 0) << "free ride pays no cash";
+    EXPECT_EQ(keys["coins"], 10 * r.coins);
+    EXPECT_EQ(keys["Mode"], 3);
+    EXPECT_FALSE(r.shows("FailPanel")) << r.panels;
+    EXPECT_TRUE(r.shows("vico_Canvas")) << r.panels;
+}
+
+TEST(AutopilotCommandLine, SaysWhyItCannotRun) {
+    pv::test::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        // A fresh saved game: career level 3 is locked, and the parking mode cannot be bought.
+        {{"--mode", "career", "--level", "3"}, 2, "career level 3 is locked (LevelCompleted 1)"},
+        {{"--mode", "parking", "--level", "1"}, 2, "the parking mode is not bought and Cash is 0"},
+        {{"--mode", "career", "--level", "11"}, 2, "there is no career level 11"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--autopilot", "--data-dir", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = parvolo(args);
+        EXPECT_EQ(r.code, c.code) << r.line;
+        EXPECT_NE(r.line.find(c.says), std::string::npos) << r.line;
+    }
+    Outcome bad = parvolo({"--headless", "--mode", "career"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.output.find("go with --autopilot"), std::string::npos) << bad.output;
+    Outcome badMode = parvolo({"--headless", "--autopilot", "--mode", "rally"});
+    EXPECT_EQ(badMode.code, 2);
+    EXPECT_NE(badMode.output.find("career, parking or freeride"), std::string::npos) << badMode.output;
+}
+
+TEST(AutopilotReplay, AReplayOfARecordedRunGivesTheSameHashes) {
+    pv::test::TempDir dir;
+    seed(dir.path(), {{"Cash", 500}, {"LevelCompletedparking", 9}});
+    const std::string file = dir.path() + "/run.rec";
+    Outcome rec = parvolo({"--headless", "--autopilot", "--mode", "parking", "--level", "9", "--data-dir", dir.path(),
+                       "--record", file});
+    ASSERT_EQ(rec.code, 0) << rec.line;
+    std::vector<std::string> recorded = rec.hashes();
+    ASSERT_GT(recorded.size(), 5u) << "a hash every 60 frames";
+
+    // The recording holds the saved game it started from: the replay needs no data folder and
+    // leaves the one on disk alone.
+    Outcome replay = parvolo({"--replay", file});
+    ASSERT_EQ(replay.code, 0) << replay.output.substr(replay.output.size() > 3000 ? replay.output.size() - 3000 : 0);
+    EXPECT_EQ(replay.hashes(), recorded);
+    EXPECT_EQ(saved(dir.path(), {"LevelCompletedparking"})["LevelCompletedparking"], 10);
+
+    // The hashes do tell runs apart: the recording with its second half of inputs left out ends
+    // elsewhere.
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_FALSE(lines.empty());
+    const long endFrame = std::stol(lines.back().substr(4));  // the closing "end N"
+    std::string cut;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        bool event = !l.empty() && std::isdigit(static_cast<unsigned char>(l[0]));  // "431 axis ..."
+        if (!event || std::stol(l) <= endFrame / 2) cut += l + "\n";
+    }
+    std::ofstream(dir.path() + "/cut.rec") << cut << "end " << endFrame << "\n";
+    Outcome other = parvolo({"--replay", dir.path() + "/cut.rec"});
+    ASSERT_EQ(other.code, 0) << other.output.substr(0, 2000);
+    ASSERT_EQ(other.hashes().size(), recorded.size());
+    EXPECT_EQ(other.hashes().front(), recorded.front());
+    EXPECT_NE(other.hashes().back(), recorded.back());
+
+    Outcome broken = parvolo({"--replay", dir.path() + "/missing.rec"});
+    EXPECT_EQ(broken.code, 2);
+}
+
+TEST(AutopilotScript, TheScriptCommandHandsTheGameToTheAutopilot) {
+    pv::test::TempDir dir;
+    const std::string script = dir.path() + "/drive.txt";
+    std::ofstream(script) << "set int Cash 500\n"
+                             "autopilot on parking 1\n"
+                             "seconds 60\n"
+                             "expect scene SampleScene 2\n"
+                             "expect active @Gamemanager.panelGameCompleat\n"
+                             "expect int LevelCompletedparking 2\n"
+                             "expect int BuyParkingMode 1\n"
+                             "autopilot off\n";
+    Outcome r = parvolo({"--headless", "--script", script, "--data-dir", dir.path()});
+    EXPECT_EQ(r.code, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    EXPECT_NE(r.output.find("autopilot: parking level 1 won"), std::string::npos) << "its result line";
+}
+
+}  // namespace
