@@ -5,8 +5,9 @@
 //   keyboard. Budget: 2 ms of the 16.7 ms frame.
 // - Frame/SampleScene 3 x4 traffic: free ride with each traffic car joined by three more spread
 //   along its route, to show how the frame grows with traffic.
-// - Load/NAME: from asking for a scene to the end of its first frame, with the procedural asset
-//   cache emptied first (what the first visit costs). Budget: 200 ms.
+// - Load/NAME: from asking for a scene to the end of its first frame, cold (the procedural asset
+//   cache emptied first: what the first visit of a run costs) and warm (a later visit). Budget:
+//   200 ms.
 // - Startup: a fresh engine to the end of the first menu frame, in this process and as the real
 //   binary (process start to exit after one menu frame).
 // - Memory/career run: peak resident memory of a child process that boots the game and lets the
@@ -237,17 +238,23 @@ std::string heavyTrafficContent(const std::string& dir) {
 
 // ---- scene loads and start-up ---------------------------------------------------------------
 
-void runLoad(benchmark::State& state, const std::string& scene) {
+// Cold: the procedural asset cache emptied before each load, as at the first visit of a run.
+// Warm: a later visit, the scene's meshes, textures and sounds already made.
+void runLoad(benchmark::State& state, const std::string& scene, bool cold) {
     auto engine = freshEngine();
     SceneManager::registerBuilder(emptyScene, [](Scene&) {});
     auto list = engine->scenes().buildList();
     list.push_back(emptyScene);
     engine->scenes().setBuildList(list);
     std::vector<double> ms;
+    if (!cold) {
+        engine->scenes().loadScene(scene);
+        engine->frame(frameTime);
+    }
     for (auto _ : state) {
         engine->scenes().loadScene(emptyScene);
         engine->frame(frameTime);
-        Assets::clearCache();
+        if (cold) Assets::clearCache();
         preparePlayer(engine->store(), scene, 1);
         auto t0 = Clock::now();
         engine->scenes().loadScene(scene);
@@ -257,7 +264,7 @@ void runLoad(benchmark::State& state, const std::string& scene) {
         ms.push_back(dt / 1000.0);
         state.SetIterationTime(dt * 1e-6);
     }
-    report("Load/" + scene + " (cold)", percentiles(ms).median, "ms", loadBudgetMs);
+    report("Load/" + scene + (cold ? " (cold)" : " (warm)"), percentiles(ms).median, "ms", loadBudgetMs);
 }
 
 void BM_StartupInProcess(benchmark::State& state) {
@@ -276,7 +283,7 @@ void BM_StartupInProcess(benchmark::State& state) {
         engine.reset();
         state.ResumeTiming();
     }
-    report("Startup: engine to first menu frame", percentiles(ms).median, "ms", loadBudgetMs);
+    report("Startup: engine to first menu frame", percentiles(ms).median, "ms");
 }
 
 void BM_StartupBinary(benchmark::State& state) {
@@ -397,11 +404,13 @@ int main(int argc, char** argv) {
             ->Iterations(planFor(pv::Scenes::FreeRide).total())
             ->Unit(benchmark::kMicrosecond);
     }
-    for (const auto& s : scenes)
-        benchmark::RegisterBenchmark(("Load/" + s).c_str(), [s](benchmark::State& st) { runLoad(st, s); })
-            ->UseManualTime()
-            ->Iterations(5)
-            ->Unit(benchmark::kMillisecond);
+    for (bool cold : {true, false})
+        for (const auto& s : scenes)
+            benchmark::RegisterBenchmark(("Load/" + s + (cold ? " (cold)" : " (warm)")).c_str(),
+                                         [s, cold](benchmark::State& st) { runLoad(st, s, cold); })
+                ->UseManualTime()
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Startup/in process", BM_StartupInProcess)
         ->UseManualTime()
         ->Iterations(5)
