@@ -125,7 +125,7 @@ void roundCorners(RouteLeg& leg, float radius) {
         float r = std::min(radius, std::min(roomA, roomB) / t);
         float d = r * t;
         Vector2 ua = a * (1.0f / la), ub = b * (1.0f / lb);
-        Vector2 start = p - ua * d, end = p + ub * d;
+        Vector2 start = p - ua * d;  // the arc ends at p + ub * d
         // Centre on the inside of the turn.
         float side = ua.x * ub.y - ua.y * ub.x;  // > 0: turning toward -x (left in x-z)
         Vector2 normal = side > 0 ? Vector2{-ua.y, ua.x} : Vector2{ua.y, -ua.x};
