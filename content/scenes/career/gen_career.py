@@ -23,7 +23,7 @@ SCENES = os.path.dirname(HERE)
 
 # Seconds of a good run of each level (driving test, 60 frames per second), from the closing of
 # the instructions to the completion.
-GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 28.4, 36.0, 61.7, 21.8, 31.1, 29.9, 65.6]
+GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 61.7, 21.8, 31.1, 29.9, 65.6]
 
 
 def timer_for(seconds):
@@ -217,8 +217,8 @@ def world():
         obj("ActiveBus", [comp("ActiveBusAnchor")], [
             obj("Arrow", [comp("ArrowDirection")], [
                 obj("Model", [mesh({"mesh": "arrow", "length": 2.4}, mat("CareerArrow", "#3ee06a", unlit=True),
-                                   shadows=False)], pos=[0, 0, -0.6]),
-            ], pos=[0, 5.6, 2.0]),
+                                   shadows=False)], pos=[0, 0, -1.2], scale=[1.8, 1.8, 1.8]),
+            ], pos=[0, 4.6, 1.0]),
         ]),
     ]
 
@@ -368,7 +368,8 @@ def level1():
                [comp("Level6", EndPoint=L + "/Terminus", StartPoint=L + "/Pickup")]),
         shelter("RiversideStop", [108, 0.15, -223.7], 0),
         obj("Waiting", [comp("finddistance", man=L + "/Waiting/People")], [
-            obj("People", [], [person("P%d" % i, [105 + 2.2 * i, 0.15, -224.4], 0, i) for i in range(3)]),
+            obj("People", [], [person("P%d" % i, [-3 + 2.2 * i, 0, 0], 0, i) for i in range(3)],
+                pos=[108, 0.15, -224.4]),
         ]),
         marker("Terminus", [146.75, 0, -172], 0, [5.5, 4, 8], [comp("EndPointLevel3")], active=False, end=True),
         shelter("MarketStop", [151.7, 0.15, -172], 270),
@@ -486,26 +487,28 @@ def level3():
 
 
 def level4():
-    # The chase: ram the thief's car five times before it reaches the hideout.
+    # The chase: ram the thief's car five times before it reaches his hideout by the depot. On
+    # roads where no traffic drives; short, so that the thief gets away inside the countdown
+    # when nobody rams him (the countdown is sized from a good run).
     L = "Level04"
-    route = [(-74.75, -100), (-74.75, -211.75), (-67.75, -218.75), (-4.25, -218.75), (2.75, -211.75), (2.75, -25)]
+    route = [(69.25, -106), (69.25, -139.75), (76.25, -146.75), (126, -146.75)]
     pts, paths = route_points(L + "/ThiefRoute", route[1:])
-    hint = [(-74.75, -20), (-74.75, -218.75), (2.75, -218.75), (2.75, -25)]
+    hint = [(69.25, -78), (69.25, -146.75), (126, -146.75)]
     kids = [
-        marker("ChaseMarker", [-74.75, 0, -84], 180, [6, 4, 5],
+        marker("ChaseMarker", [69.25, 0, -93], 180, [6, 4, 4],
                [comp("level04", EndPoint=L + "/Hideout", StartPoint=L + "/ChaseMarker", Enemy=L + "/Thief")]),
         obj("ThiefRoute", [], pts),
-        car("Thief", [-74.75, 0, -100], 180, "#202428", 0, tag="Enemy", components=[
-            follower(paths, 8.5, 80),
+        car("Thief", [69.25, 0, -106], 180, "#202428", 0, tag="Enemy", components=[
+            follower(paths, 7.5, 80),
             comp("EnemyCatch", FailPanel="Panels/Fail", imge="HUD/Strength/Fill", abc="HUD/Strength"),
         ]),
-        obj("Hideout", [trigger([9, 4, 6]), comp("endpointLevel04", gm=GM)], [
+        obj("Hideout", [trigger([6, 4, 9]), comp("endpointLevel04", gm=GM)], [
             beacon("#ff5a3c"),
-            obj("Door", [mesh({"mesh": "box", "size": [10, 4, 0.3]}, mat("CareerHideout", "#5a2a2a"))],
-                pos=[0, 2, 6]),
-        ], pos=[2.75, 0, -25], tag="Enemy", active=False),
+            obj("Door", [mesh({"mesh": "box", "size": [0.3, 4, 10]}, mat("CareerHideout", "#5a2a2a"))],
+                pos=[6, 2, 0]),
+        ], pos=[126, 0, -146.75], tag="Enemy", active=False),
     ]
-    return level(4, (-74.75, -20), 180, hint, kids)
+    return level(4, (69.25, -78), 180, hint, kids)
 
 
 def level5():
@@ -859,6 +862,8 @@ def main():
     ap.add_argument("--autostart", type=float, help="debug: close the instructions after S seconds")
     ap.add_argument("--pose", nargs=4, type=float, metavar=("LEVEL", "X", "Z", "YAW"),
                     help="debug: the bus of LEVEL starts at X, Z facing YAW")
+    ap.add_argument("--show", nargs="*", default=[], help="debug: level children to show from the start")
+    ap.add_argument("--hide", nargs="*", default=[], help="debug: level children to hide from the start")
     args = ap.parse_args()
     main_scene = scene()
     if args.autostart is not None:
@@ -871,6 +876,11 @@ def main():
         if args.pose and int(args.pose[0]) == i + 1:
             start = data["objects"][0]["children"][0]
             start["transform"] = {"position": [args.pose[1], 0.05, args.pose[2]], "rotation": [0, args.pose[3], 0]}
+            for child in data["objects"][0]["children"]:
+                if child.get("name") in args.show:
+                    child.pop("active", None)
+                if child.get("name") in args.hide:
+                    child["active"] = False
         write(os.path.join(args.out, "career", "Level%02d.json" % (i + 1)), data)
 
 

@@ -37,6 +37,7 @@ class CareerDriver {
     bool stopAtEnd = true;
     mutable std::string lastObstacle;  // what the last look ahead saw (traces)
     bool watchTraffic = true;
+    bool oneChangePerFrame = false;
 
     explicit CareerDriver(Engine& engine) : engine_(engine) {}
 
@@ -187,13 +188,13 @@ class CareerDriver {
             if (e.frame < fromFrame) continue;
             if (e.frame > at) out += "frames " + std::to_string(e.frame - at) + "\n";
             out += "key " + e.key + (e.down ? " down\n" : " up\n");
-            at = e.frame + 1;  // a key command runs one frame
+            // A key command runs one frame: a second key of the same frame comes one frame late
+            // and the gap to the next change is one frame shorter.
+            at = std::max(at, e.frame) + 1;
         }
         if (toFrame > at) out += "frames " + std::to_string(toFrame - at) + "\n";
         return out;
     }
-    // Between frames, key commands of a script each run a frame of their own; the driver changes
-    // several keys at once. `batch` collects the changes of one frame.
     bool held(const std::string& key) const {
         auto it = held_.find(key);
         return it != held_.end() && it->second;
@@ -203,10 +204,14 @@ class CareerDriver {
     BusControls* controls() const { return engine_.findComponent<BusControls>(); }
     void set(const std::string& key, bool down) {
         if (held(key) == down) return;
+        // One change a frame, so that a recording plays back frame for frame as a script (each
+        // key command there runs a frame of its own); the others wait for the next frame.
+        int64_t frame = engine_.time().frameCount;
+        if (oneChangePerFrame && !log_.empty() && log_.back().frame == frame) return;
         held_[key] = down;
         if (down) engine_.input().keyDown(key);
         else engine_.input().keyUp(key);
-        log_.push_back({engine_.time().frameCount, key, down});
+        log_.push_back({frame, key, down});
     }
     static Vector2 flat(Vector3 v) { return {v.x, v.z}; }
     static Vector2 unit(Vector2 v) {

@@ -99,20 +99,22 @@ void route(CareerDriver& d) { d.follow(); }
 
 std::function<void(CareerDriver&)> pilotFor(CareerDrive& t, int level) {
     switch (level) {
-        case 4:  // ram the thief five times: hit, drop back, hit again
+        case 4:  // ram the thief five times: into his back, drop back a little, again
             return [&t, backOff = 0, lastFill = 1.0f](CareerDriver& d) mutable {
                 SceneObject* thief = t.at(4, "Thief");
                 if (!t.moving(thief)) return d.follow();
                 float bar = t.find("HUD/Strength/Fill")->getComponent<Image>()->fillAmount();
-                if (bar < lastFill - 0.01f) backOff = 40;
+                if (bar < lastFill - 0.01f) backOff = 20;
                 lastFill = bar;
+                Vector3 f = thief->transform().forward();
+                Vector2 back = t.xz(thief) - Vector2(f.x, f.z) * 2.0f;
+                float gap = Vector2::distance(d.busXZ(), back);
+                float speed = thief->getComponent<WaypointFollower>()->speed;
                 if (backOff > 0) {
                     --backOff;
-                    d.steerToward(t.xz(thief));
-                    return d.speedTo(2);
+                    return d.chase(back, speed - 2);
                 }
-                Vector3 f = thief->transform().forward();
-                d.chase(t.xz(thief) - Vector2(f.x, f.z) * 2.0f, 15);
+                d.chase(back, gap > 14 ? 15.0f : speed + 3.5f);
             };
         case 5:  // stay some 15 m behind the second van
             return [&t](CareerDriver& d) {
