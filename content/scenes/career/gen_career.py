@@ -239,7 +239,7 @@ def manager():
     ], [
         obj("Music", [comp("AudioSource", clip={"sound": "music", "style": "gameplay"}, loop=True,
                            playOnAwake=True, volume=0.8)]),
-        obj("Sfx", [comp("AudioSource", clip={"sound": "engine"}, loop=True, playOnAwake=True, volume=0.35)]),
+        obj("Sfx", [comp("AudioSource", clip={"sound": "click"}, playOnAwake=False)]),
         obj("Horn", [comp("AudioSource", clip={"sound": "horn", "duration": 0.8}, loop=True, playOnAwake=False)]),
     ])
 
