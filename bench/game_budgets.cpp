@@ -97,7 +97,8 @@ void runFrames(benchmark::State& state, const std::string& content, const std::s
     state.counters["p99_us"] = p.p99;
     state.counters["components"] = double(engine->componentCount());
     std::string note = left ? "(the scene left by itself during a level) " : "";
-    if (cars) note += "(" + std::to_string(cars) + " traffic cars, " + std::to_string(cruising) + " cruising)";
+    if (cars)
+        note += "(" + std::to_string(cars) + " traffic cars, " + std::to_string(cruising) + " cruising)";
     report("Frame/" + label + " median", p.median, "us", frameBudgetUs, note);
     report("Frame/" + label + " p99", p.p99, "us", frameBudgetUs, note);
 }
@@ -111,7 +112,9 @@ Point pointOf(const json& o) {
     const json& p = o.at("transform").at("position");
     return {p.at(0).get<double>(), p.at(1).get<double>(), p.at(2).get<double>()};
 }
-double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); }
+double distance(Point a, Point b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 json* childNamed(json& o, const std::string& name) {
     if (!o.contains("children")) return nullptr;
@@ -203,11 +206,14 @@ int quadrupleTraffic(json& traffic) {
                 clone["name"] = cloneName;
                 renameReferences(clone, "Cars/" + name, "Cars/" + cloneName);
                 json waypoints = json::array();
-                for (size_t j = 1; j <= n; ++j) waypoints.push_back("Routes/" + routeName + "/" + r.names[(seg + j) % n]);
+                for (size_t j = 1; j <= n; ++j)
+                    waypoints.push_back("Routes/" + routeName + "/" + r.names[(seg + j) % n]);
                 (*componentOf(clone, "WaypointFollower"))["waypoints"] = waypoints;
                 const double y = clone["transform"]["position"][1].get<double>();
-                clone["transform"]["position"] = {from.x + (to.x - from.x) * t, y, from.z + (to.z - from.z) * t};
-                clone["transform"]["rotation"] = {0, std::atan2(to.x - from.x, to.z - from.z) * 180.0 / M_PI, 0};
+                clone["transform"]["position"] = {from.x + (to.x - from.x) * t, y,
+                                                  from.z + (to.z - from.z) * t};
+                clone["transform"]["rotation"] = {0, std::atan2(to.x - from.x, to.z - from.z) * 180.0 / M_PI,
+                                                  0};
                 (*cars)["children"].push_back(std::move(clone));
             }
         }
@@ -260,7 +266,8 @@ void runLoad(benchmark::State& state, const std::string& scene, bool cold) {
         engine->scenes().loadScene(scene);
         engine->frame(frameTime);
         double dt = microsSince(t0);
-        if (engine->scenes().activeSceneName() != scene) state.SkipWithError(("could not load " + scene).c_str());
+        if (engine->scenes().activeSceneName() != scene)
+            state.SkipWithError(("could not load " + scene).c_str());
         ms.push_back(dt / 1000.0);
         state.SetIterationTime(dt * 1e-6);
     }
@@ -290,7 +297,8 @@ void BM_StartupBinary(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         TempFolder data;
-        ChildRun r = runBinary({"--headless", "--scene", Scenes::MainMenu, "--frames", "1", "--data-dir", data.path()});
+        ChildRun r = runBinary(
+            {"--headless", "--scene", Scenes::MainMenu, "--frames", "1", "--data-dir", data.path()});
         if (!r.ok) state.SkipWithError("the binary failed");
         ms.push_back(r.wallMs);
         state.SetIterationTime(r.wallMs * 1e-3);
@@ -342,7 +350,8 @@ int careerRunChild(const std::string& data) {
         won += a->outcome() == Autopilot::Outcome::Won;
         std::printf("%s\n", a->result().line().c_str());
     }
-    std::printf("career run: %d levels played, %d won, %.0f s of game time\n", played, won, double(frames) / 60.0);
+    std::printf("career run: %d levels played, %d won, %.0f s of game time\n", played, won,
+                double(frames) / 60.0);
     engine->shutdown();
     return played == 10 ? 0 : 1;
 }
@@ -398,7 +407,8 @@ int main(int argc, char** argv) {
                                              }
                                              return;
                                          }
-                                         runFrames(st, content, pv::Scenes::FreeRide, "SampleScene 3 x4 traffic");
+                                         runFrames(st, content, pv::Scenes::FreeRide,
+                                                   "SampleScene 3 x4 traffic");
                                      })
             ->UseManualTime()
             ->Iterations(planFor(pv::Scenes::FreeRide).total())
@@ -431,7 +441,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     // How the frame grows with traffic, in this run.
-    const double one = figure("Frame/SampleScene 3 median"), four = figure("Frame/SampleScene 3 x4 traffic median");
+    const double one = figure("Frame/SampleScene 3 median"),
+                 four = figure("Frame/SampleScene 3 x4 traffic median");
     if (one > 0 && four > 0) report("x4 traffic / x1 traffic (frame median)", four / one, "x");
     const double p1 = figure("Frame/SampleScene 3 p99"), p4 = figure("Frame/SampleScene 3 x4 traffic p99");
     if (p1 > 0 && p4 > 0) report("x4 traffic / x1 traffic (frame p99)", p4 / p1, "x");

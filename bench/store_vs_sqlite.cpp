@@ -27,15 +27,28 @@ struct Key {
 
 // The game's keys with values a player in the middle of the game has.
 std::vector<Key> gameKeys() {
-    std::vector<Key> k = {{"Mode", 1},          {"Level", 4},          {"LevelCompleted", 5},
-                          {"Parking", 12},      {"LevelCompletedparking", 13}, {"Cash", 2350},
-                          {"Cars", 1},          {"Car2", 1},           {"Car3", 0},
-                          {"BuyParkingMode", 1}, {"BuyFreeMode", 0},   {"quality", 2},
-                          {"Privacy", 1},       {"control", 1},        {"musicVol", 0.8f},
-                          {"CurVol", 0.65f},    {"dayscount", 3},      {"lastgiftdatetime", std::string("Tuesday, 3 June 2025")},
-                          {"coins", 385},       {"Maonnisiri", 212.5f}};
-    for (const char* paint : {"red", "green", "purple", "white", "yellow", "red_1", "blue_1", "purple_1", "white_1",
-                              "yellow_1", "green_2", "blue_2", "purple_2", "white_2", "yellow_2"})
+    std::vector<Key> k = {{"Mode", 1},
+                          {"Level", 4},
+                          {"LevelCompleted", 5},
+                          {"Parking", 12},
+                          {"LevelCompletedparking", 13},
+                          {"Cash", 2350},
+                          {"Cars", 1},
+                          {"Car2", 1},
+                          {"Car3", 0},
+                          {"BuyParkingMode", 1},
+                          {"BuyFreeMode", 0},
+                          {"quality", 2},
+                          {"Privacy", 1},
+                          {"control", 1},
+                          {"musicVol", 0.8f},
+                          {"CurVol", 0.65f},
+                          {"dayscount", 3},
+                          {"lastgiftdatetime", std::string("Tuesday, 3 June 2025")},
+                          {"coins", 385},
+                          {"Maonnisiri", 212.5f}};
+    for (const char* paint : {"red", "green", "purple", "white", "yellow", "red_1", "blue_1", "purple_1",
+                              "white_1", "yellow_1", "green_2", "blue_2", "purple_2", "white_2", "yellow_2"})
         k.push_back({paint, 1});
     return k;
 }
@@ -56,9 +69,12 @@ struct StoreFixture {
         store.flush();
     }
     void set(const std::string& key, const Value& v) {
-        if (auto* i = std::get_if<int32_t>(&v)) store.SetInt(key, *i);
-        else if (auto* f = std::get_if<float>(&v)) store.SetFloat(key, *f);
-        else store.SetString(key, std::get<std::string>(v));
+        if (auto* i = std::get_if<int32_t>(&v))
+            store.SetInt(key, *i);
+        else if (auto* f = std::get_if<float>(&v))
+            store.SetFloat(key, *f);
+        else
+            store.SetString(key, std::get<std::string>(v));
     }
 };
 
@@ -71,8 +87,9 @@ struct SqliteFixture {
         exec(std::string("PRAGMA journal_mode=") + journal);
         exec("PRAGMA synchronous=FULL");
         exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID");
-        sqlite3_prepare_v2(db, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                            -1, &upsert, nullptr);
         exec("BEGIN");
         for (const auto& k : gameKeys()) set(k.name, k.value);
@@ -170,7 +187,8 @@ int main(int argc, char** argv) {
     using namespace pv::bench;
     benchmark::Initialize(&argc, argv);
     auto add = [](const char* name, auto fn) {
-        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Iterations(300)->Unit(
+            benchmark::kMicrosecond);
     };
     add("Store/one value", BM_StoreOneValue);
     add("Store/all keys", BM_StoreAllKeys);

@@ -23,10 +23,14 @@ const char* const stage = "Script Stage";
 double framesAsked(const pv::app::ScriptRunner& r, double limit) {
     double n = 0;
     for (const auto& c : r.commands()) {
-        if (c.verb == "frames") n += std::strtod(c.args[0].c_str(), nullptr);
-        else if (c.verb == "seconds") n += std::strtod(c.args[0].c_str(), nullptr) * 60.0 + 1;
-        else if (c.verb == "tap" || c.verb == "key") n += 2;
-        else if (c.verb == "press" || c.verb == "release") n += 1;
+        if (c.verb == "frames")
+            n += std::strtod(c.args[0].c_str(), nullptr);
+        else if (c.verb == "seconds")
+            n += std::strtod(c.args[0].c_str(), nullptr) * 60.0 + 1;
+        else if (c.verb == "tap" || c.verb == "key")
+            n += 2;
+        else if (c.verb == "press" || c.verb == "release")
+            n += 1;
         if (n > limit) return n;
     }
     return n;
@@ -38,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static pv::Engine parsing;  // parsing reads the type registry only
     static const pv::SceneLoader loader(PARVOLO_FUZZ_CONTENT);
     static const bool registered = [] {
-        pv::SceneManager::registerBuilder(stage, [](pv::Scene& s) { loader.loadFile("ScriptStage.json", s); });
+        pv::SceneManager::registerBuilder(stage,
+                                          [](pv::Scene& s) { loader.loadFile("ScriptStage.json", s); });
         return true;
     }();
     (void)registered;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store.SetInt("before", 7);
     std::string why;
     if (store.parse(bytes, why) != PreferenceStore::ParseResult::Ok) {
-        if (why.empty()) __builtin_trap();                                      // a refusal says why
+        if (why.empty()) __builtin_trap();                                       // a refusal says why
         if (store.size() != 1 || store.GetInt("before") != 7) __builtin_trap();  // and keeps the values
         return 0;
     }

@@ -26,7 +26,9 @@
 
 namespace pv::bench {
 
-inline std::string sourceContent() { return std::string(PARVOLO_SOURCE_DIR) + "/content"; }
+inline std::string sourceContent() {
+    return std::string(PARVOLO_SOURCE_DIR) + "/content";
+}
 
 using Clock = std::chrono::steady_clock;
 inline double microsSince(Clock::time_point t0) {
@@ -40,7 +42,8 @@ inline std::vector<std::string> buildScenes(const std::string& content = sourceC
 
 // A fresh engine with the content installed and the statics of every component back to their
 // first values, as at the start of a run. The store stays in memory unless a data folder is given.
-inline std::unique_ptr<Engine> freshEngine(const std::string& content = sourceContent(), const std::string& data = "") {
+inline std::unique_ptr<Engine> freshEngine(const std::string& content = sourceContent(),
+                                           const std::string& data = "") {
     TypeRegistry::instance().resetAllStatics();
     EngineOptions options;
     options.dataDirectory = data;
@@ -74,13 +77,26 @@ inline bool isGameplay(const std::string& scene) {
 // each ten seconds.
 inline void drive(Input& in, long frame) {
     switch (frame % 600) {
-        case 0: in.keyDown("up"); break;
-        case 240: in.keyDown("left"); break;
-        case 300: in.keyUp("left"); break;
-        case 420: in.keyUp("up"); break;
-        case 430: in.keyDown("down"); break;
-        case 520: in.keyUp("down"); break;
-        default: break;
+        case 0:
+            in.keyDown("up");
+            break;
+        case 240:
+            in.keyDown("left");
+            break;
+        case 300:
+            in.keyUp("left");
+            break;
+        case 420:
+            in.keyUp("up");
+            break;
+        case 430:
+            in.keyDown("down");
+            break;
+        case 520:
+            in.keyUp("down");
+            break;
+        default:
+            break;
     }
 }
 
@@ -103,10 +119,10 @@ inline Percentiles percentiles(std::vector<double> v) {
 
 // The real binary as a child: its wall time and its own resource use (peak memory included).
 struct ChildRun {
-    bool ok = false;      // exited with status 0
+    bool ok = false;  // exited with status 0
     int status = 0;
     double wallMs = 0;
-    long maxRssKb = 0;    // peak resident memory of the child alone
+    long maxRssKb = 0;  // peak resident memory of the child alone
 };
 inline ChildRun runProgram(const std::string& program, const std::vector<std::string>& args,
                            const std::string& outputFile = "/dev/null") {
@@ -142,7 +158,7 @@ inline ChildRun runSelf(const std::vector<std::string>& args, const std::string&
 
 // A temporary folder removed at exit of the scope.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string t = (std::filesystem::temp_directory_path() / "parvolo-bench-XXXXXX").string();
         if (::mkdtemp(t.data())) path_ = t;
@@ -155,7 +171,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

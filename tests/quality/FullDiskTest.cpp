@@ -43,14 +43,15 @@ TEST(QualityFullDisk, RealGameOnAFullDiskLogsTheErrorAndKeepsTheSavedGame) {
     const std::string disk = dir.path() + "/disk", data = disk + "/data";
     std::ofstream(dir.path() + "/first.txt") << "set int Cash 100\nset string name first\nframes 2\n";
     std::ofstream(dir.path() + "/second.txt") << "set int Cash 200\nset string name second\nseconds 3\n";
-    const std::string game = std::string("'") + PARVOLO_BINARY + "' --headless --scene MainMenu --data-dir '" + data + "'";
+    const std::string game =
+        std::string("'") + PARVOLO_BINARY + "' --headless --scene MainMenu --data-dir '" + data + "'";
     // Everything inside one shell in the namespace: the tmpfs is gone when it ends.
-    const std::string script = "set -u; mkdir -p '" + disk + "' && mount -t tmpfs -o size=256k tmpfs '" + disk +
-                               "' || exit 3; " + game + " --script '" + dir.path() +
+    const std::string script = "set -u; mkdir -p '" + disk + "' && mount -t tmpfs -o size=256k tmpfs '" +
+                               disk + "' || exit 3; " + game + " --script '" + dir.path() +
                                "/first.txt' >/dev/null || exit 4; cat /dev/zero > '" + disk +
-                               "/filler' 2>/dev/null; echo '--- second run'; " + game + " --script '" + dir.path() +
-                               "/second.txt'; echo '--- files'; ls -a '" + data + "'; echo '--- saved'; cat '" + data +
-                               "/preferences.txt'; echo '--- end'";
+                               "/filler' 2>/dev/null; echo '--- second run'; " + game + " --script '" +
+                               dir.path() + "/second.txt'; echo '--- files'; ls -a '" + data +
+                               "'; echo '--- saved'; cat '" + data + "/preferences.txt'; echo '--- end'";
     const std::string out = run("unshare -rm sh -c \"" + script + "\"");
     ASSERT_NE(out.find("--- second run"), std::string::npos) << out;
 
@@ -60,7 +61,8 @@ TEST(QualityFullDisk, RealGameOnAFullDiskLogsTheErrorAndKeepsTheSavedGame) {
     EXPECT_NE(second.find("the previous file is kept"), std::string::npos) << second;
 
     const std::string files = between(out, "--- files", "--- saved");
-    EXPECT_EQ(files.find(PreferenceStore::tempName), std::string::npos) << "a temporary file was left: " << files;
+    EXPECT_EQ(files.find(PreferenceStore::tempName), std::string::npos)
+        << "a temporary file was left: " << files;
 
     const std::string saved = between(out, "--- saved\n", "--- end");
     PreferenceStore s;

@@ -24,7 +24,8 @@ TEST(FuzzFinds, BytesThatAreNotUtf8AreShownReplacedInsteadOfStoppingTheScript) {
     std::string error;
     ASSERT_TRUE(runner.parse("dump\nset int Cash 6\ndump\n", error)) << error;
     EXPECT_EQ(runner.run(), app::ScriptRunner::Passed);
-    EXPECT_NE(out.str().find("\"lastgiftdatetime\":\"3" + replacement + " June\""), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\"lastgiftdatetime\":\"3" + replacement + " June\""), std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("\"Cash\":6"), std::string::npos) << "the script went on after the dump";
 
     EXPECT_EQ(fieldText(nlohmann::json::array({std::string("a\xfe")})), "[\"a" + replacement + "\"]");

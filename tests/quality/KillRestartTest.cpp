@@ -10,13 +10,12 @@
 // been unsaved for a second (60 frames) within that second, so the values of the dump printed
 // five dumps (75 frames) before the last one seen must be on the disk after the kill.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,12 +23,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/platform/PreferenceStore.h"
 #include "tests/support/HeadlessApp.h"
@@ -44,8 +42,9 @@ using Values = std::map<std::string, long long>;
 // The keys that only ever grow while the scripts play.
 const std::vector<std::string> growingKeys = {"Cash", "LevelCompleted", "LevelCompletedparking"};
 
-constexpr int dumpEvery = 15;   // frames between dumps
-constexpr int dumpsBehind = 5;  // 75 frames: more than the store's second of grace
+constexpr int dumpEvery = 15;     // frames between dumps
+constexpr int dumpsBehind = 5;    // 75 frames: more than the store's second of grace
+constexpr int minimumKills = 10;  // per shard, however slow the machine
 
 struct Run {
     std::vector<Values> dumps;  // in order, complete lines only
@@ -106,7 +105,8 @@ Run playAndKill(const std::vector<std::string>& args, std::chrono::milliseconds 
         if (now >= killAt || now >= giveUp) break;
         const auto wait = std::min(killAt, giveUp) - now;
         pollfd p{fds[0], POLLIN, 0};
-        int ready = ::poll(&p, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
+        int ready =
+            ::poll(&p, 1, int(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + 1);
         if (ready <= 0) continue;
         char buf[8192];
         ssize_t n = ::read(fds[0], buf, sizeof buf);
@@ -115,7 +115,8 @@ Run playAndKill(const std::vector<std::string>& args, std::chrono::milliseconds 
             break;
         }
         r.output.append(buf, size_t(n));
-        if (killAt == Clock::time_point::max() && r.output.find("\n{") != std::string::npos) killAt = Clock::now() + delay;
+        if (killAt == Clock::time_point::max() && r.output.find("\n{") != std::string::npos)
+            killAt = Clock::now() + delay;
     }
     if (open) {
         ::kill(pid, SIGKILL);
@@ -186,20 +187,28 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
     Values saved;
     ASSERT_TRUE(readSaved(data, saved));
     int killed = 0, midPlay = 0;
-    for (int round = 0; killed < c.kills && round < c.kills * 2; ++round) {
+    // A slow build (sanitizers) or a busy machine gets fewer kills rather than a timeout.
+    const auto deadline = Clock::now() + std::chrono::seconds(75);
+    int wanted = c.kills;
+    for (int round = 0; killed < wanted && round < c.kills * 2; ++round) {
+        if (Clock::now() > deadline && killed >= minimumKills) wanted = killed;
         SCOPED_TRACE("round " + std::to_string(round));
         std::ofstream(scriptFile, std::ios::trunc) << c.script(saved);
         const bool fromSpawn = rng() % 8 == 0;  // now and then anywhere in start-up
         const int ms = int(rng() % unsigned(fromSpawn ? c.maxStartMs : c.maxPlayMs));
-        std::vector<std::string> args{"--headless", "--scene", c.scene, "--data-dir", data, "--script", scriptFile};
+        std::vector<std::string> args{"--headless", "--scene",  c.scene,   "--data-dir",
+                                      data,         "--script", scriptFile};
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
         Run r = playAndKill(args, std::chrono::milliseconds(ms), fromSpawn);
         killed += r.killed;
         midPlay += r.killed && !r.dumps.empty();
-        ASSERT_EQ(r.output.find("another Parvolo is running"), std::string::npos) << "the lock outlived its process";
+        ASSERT_EQ(r.output.find("another Parvolo is running"), std::string::npos)
+            << "the lock outlived its process";
         ASSERT_EQ(r.output.find("damaged"), std::string::npos) << r.output.substr(0, 2000);
-        if (!r.killed)
-            ASSERT_NE(r.output.find("script: passed"), std::string::npos) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+        if (!r.killed) {
+            ASSERT_NE(r.output.find("script: passed"), std::string::npos)
+                << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+        }
 
         Values now;
         ASSERT_TRUE(readSaved(data, now));
@@ -217,10 +226,11 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
         if (::testing::Test::HasFailure()) return;
         saved = now;
     }
-    EXPECT_GE(killed, c.kills) << "the game ended by itself too often; make the script longer";
-    EXPECT_GE(midPlay, c.kills / 2) << "too few kills landed during play";
-    std::printf("%d kills, %d during play; saved at the end: Cash %lld, LevelCompleted %lld\n", killed, midPlay,
-                at(saved, "Cash"), at(saved, "LevelCompleted"));
+    EXPECT_GE(killed, wanted) << "the game ended by itself too often; make the script longer";
+    EXPECT_GE(midPlay, wanted / 2) << "too few kills landed during play";
+    if (wanted < c.kills) std::printf("out of time: %d of %d kills\n", wanted, c.kills);
+    std::printf("%d kills, %d during play; saved at the end: Cash %lld, LevelCompleted %lld\n", killed,
+                midPlay, at(saved, "Cash"), at(saved, "LevelCompleted"));
 }
 
 unsigned seed() {

@@ -4,9 +4,8 @@
 // parking 1, free ride, career 2, parking 2, ...), so every scene has been visited after the first
 // round; from then on the resident memory must stay flat, and nothing may be logged as an error
 // the whole time.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,8 +97,8 @@ TEST(QualitySoak, AutopilotPlaysEveryLevelInALoopWithFlatMemoryAndNoErrors) {
     samples.push_back({double(frames) / 3600.0, residentMb()});
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    std::printf("soak: %.1f minutes of game time in %.0f s, %zu levels played, %d won\n", double(frames) / 3600.0,
-                wall, results.size(), won);
+    std::printf("soak: %.1f minutes of game time in %.0f s, %zu levels played, %d won\n",
+                double(frames) / 3600.0, wall, results.size(), won);
     std::printf("soak: resident memory by game minute:");
     for (const auto& s : samples) std::printf(" %.0f:%.1f", s.minute, s.mb);
     std::printf(" (MB)\n");
