@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
 #include "packages/ads/AdNetworks.h"
+#include "packages/ads/AdSimulation.h"
 
 namespace pv::app {
 
@@ -61,7 +62,12 @@ std::string shownPanels(Engine& engine) {
 
 }  // namespace
 
-void attachAutopilot(Engine& engine, const Options& o, std::ostream& out) { setUpAutopilot(engine, o, out); }
+void attachAutopilot(Engine& engine, const Options& o, std::ostream& out) {
+    // The autopilot does not play while a full-screen ad holds the game, so in the window (where
+    // test ads wait for their close button) they close by themselves, unless asked otherwise.
+    if (!adSimulationOverrides().autoClose) adSimulationOverrides().autoClose = true;
+    setUpAutopilot(engine, o, out);
+}
 
 int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     std::signal(SIGINT, onStop);

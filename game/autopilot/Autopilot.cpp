@@ -360,6 +360,7 @@ void Autopilot::menu() {
 // ---- a level ----------------------------------------------------------------------------------
 
 void Autopilot::newAttempt() {
+    leaving_ = false;
     Result r;
     r.mode = dynamic_cast<GameManager*>(manager_.get()) ? Career
              : dynamic_cast<Gamemanager*>(manager_.get()) ? Parking
@@ -462,6 +463,7 @@ bool Autopilot::levelEnded() {
 }
 
 void Autopilot::levelStep() {
+    if (leaving_) return;
     if (result_.outcome != Outcome::Playing) {
         if (demo && !demoDone_ && time().frameCount >= nextActionFrame_ && !finger_->busy())
             nextTarget(result_.outcome == Outcome::Won);
@@ -552,6 +554,37 @@ bool Autopilot::fireFighting() {
     if (trace && time().frameCount % 60 == 0)
         log().info("autopilot: water jet yaw " + fmt(cannon->yaw) + " of " + fmt(wantYaw) + ", pitch " + fmt(cannon->pitch) +
                    " of " + fmt(wantPitch) + ", at " + fire->owner()->path());
+    return true;
+}
+
+bool Autopilot::clearWay(SceneObject& bus, SceneObject& target) const {
+    return clearWay(bus, target.transform().position(), &target);
+}
+
+bool Autopilot::clearWay(SceneObject& bus, Vector3 point, SceneObject* targetObject) const {
+    // A bus-wide band of rays from the front bumper to the target: nothing solid but the target
+    // itself (and traffic, which is given way to) in between.
+    PhysicsSystem* phys = engine().system<PhysicsSystem>();
+    if (!phys) return false;
+    auto* body = bus.getComponent<RigidBody>();
+    const Transform& t = bus.transform();
+    Vector3 from = t.position() + t.forward() * kBusFront + Vector3::up() * 0.9f;
+    Vector3 to = point + Vector3::up() * 0.9f;
+    Vector3 d = to - from;
+    d.y = 0;
+    float len = d.magnitude();
+    if (len < 1.0f) return true;
+    d = d * (1.0f / len);
+    Vector3 side = Vector3::cross(Vector3::up(), d).normalized();
+    for (float off : {0.0f, -1.3f, 1.3f}) {
+        RaycastHit hit;
+        if (!phys->raycast(from + side * off, d, len, hit, PhysicsSystem::DefaultRaycastLayers, body)) continue;
+        SceneObject* o = hit.gameObject();
+        if (!o || (targetObject && (o == targetObject || o->transform().isChildOf(&targetObject->transform())))) continue;
+        const std::string& tag = o->tag;
+        if (tag == "Traffic" || tag == "Vehicle" || tag == "Man" || tag == "Ground") continue;
+        return false;
+    }
     return true;
 }
 
@@ -653,6 +686,10 @@ void Autopilot::drive() {
     s.maxSteerDegrees = ctl->currentMaxSteerAngle();
     const double now = time().time;
     const float dt = time().deltaTime;
+    if (trace && time().frameCount % 60 == 0)
+        log().info("autopilot: t " + fmt(now - levelStart_) + " " + where() + ", speed " + fmt(s.speed) + " target " +
+                   fmt(driver_.targetSpeed()) + " steer " + fmt(sent_.steer) + " throttle " + fmt(sent_.throttle) +
+                   " brake " + fmt(sent_.brake) + " countdown " + fmt(countdownLeft()) + (chased_ ? " chasing" : ""));
 
     // A chase: ram a fleeing vehicle (its strength bar drops a step a hit) once it is on the
     // move, backing off after each hit; or catch a runaway that the arrow points at by touching it.
@@ -669,26 +706,70 @@ void Autopilot::drive() {
         chased_ = true;
         Vector2 p = ground(preyObject->transform().position());
         float fill = prey && prey->imge ? prey->imge->fillAmount() : 1.0f;
+        auto* preyFollower = preyObject->getComponent<WaypointFollower>();
+        const float preySpeed = preyFollower ? preyFollower->speed : 0.0f;
         if (ramPhase_ == 0 && prey && prey->imge && fill < ramUntil_ - 1e-4) {
-            ramPhase_ = 1;  // just hit it: back off
-            recoverUntil_ = now + 0.7;
+            ramPhase_ = 1;  // just hit it: drop back a little so that the next ram is a new hit
+            recoverUntil_ = now + 0.3;
         }
         ramUntil_ = fill;
         if (ramPhase_ == 1) {
             if (now > recoverUntil_) ramPhase_ = 0;
-            setDriving(RouteDriver::pedals(s, 1.0f, RouteDriver::steerToward(s, p)));
+            setDriving(RouteDriver::pedals(s, std::max(0.5f, preySpeed - 1.0f), RouteDriver::steerToward(s, p)));
             return;
         }
-        if (Vector2::distance(p, s.position) < 90) {
-            // Aim at its tail (a ram) or a little ahead of it (a runaway to touch).
+        if (ramPhase_ == 2) {  // pressed against something else: back away first
+            if (now > recoverUntil_) ramPhase_ = 0;
+            setDriving(RouteDriver::pedals(s, -2.0f, 0));
+            return;
+        }
+        Vector2 toPrey = p - s.position;
+        float dist = toPrey.magnitude();
+        // Straight at it only when it is close and ahead; otherwise along the route, which keeps
+        // to the roads it flees on.
+        if (dist < 90 && Vector2::dot(toPrey, s.forward) > 0.5f * dist && clearWay(*bus, *preyObject)) {
+            direct_ = true;
+            // Aim at its tail (a ram) or a little ahead of it (a runaway to touch), giving way to
+            // traffic on the way there.
             Vector2 f = ground(preyObject->transform().forward());
             Vector2 aim = p + f * (prey ? -2.0f : 1.5f);
-            setDriving(driver_.pursue(s, aim, prey ? 15.0f : 17.0f));
+            // A ram at a few m/s more than it goes: hard enough to count, soft enough to stay close.
+            float speed = prey ? std::min(15.0f, preySpeed + 5.0f) : 17.0f;
+            std::vector<Mover> others = moversAround(preyObject);
+            float free = driver_.clearanceToward(s, aim - s.position, others, 35.0f);
+            if (std::isfinite(free) && free < dist) {
+                // Something slower in the way: pass it on whichever side is clear, a lane over.
+                Vector2 across{toPrey.y / dist, -toPrey.x / dist};
+                for (float side : {-5.5f, 5.5f}) {
+                    Vector2 passAim = aim + across * side;
+                    Vector3 at{passAim.x, preyObject->transform().position().y, passAim.y};
+                    float passFree = driver_.clearanceToward(s, passAim - s.position, others, 35.0f);
+                    if ((!std::isfinite(passFree) || passFree > free + 8.0f) && clearWay(*bus, at, preyObject)) {
+                        aim = passAim;
+                        free = passFree;
+                        break;
+                    }
+                }
+            }
+            if (std::isfinite(free))
+                speed = std::min(speed, std::sqrt(2.0f * 3.0f * std::max(0.0f, free - driver_.tuning.stopMargin)));
+            setDriving(driver_.pursue(s, aim, speed));
+            bool pressing = sent_.throttle > 0.5f && std::fabs(s.speed) < 0.3f;
+            if (!pressing) blockedSince_ = -1;
+            else if (blockedSince_ < 0) blockedSince_ = now;
+            else if (now - blockedSince_ > 1.5) {
+                ramPhase_ = 2;
+                recoverUntil_ = now + 1.5;
+                blockedSince_ = -1;
+            }
             return;
         }
     } else if (chased_) {
-        // The chase is over: back onto the route from wherever it ended.
         chased_ = false;
+    }
+    if (direct_) {
+        // Back onto the route from wherever the direct chase ended.
+        direct_ = false;
         driver_.relocate();
     }
     prey = preyObject ? prey : nullptr;
@@ -732,7 +813,9 @@ void Autopilot::drive() {
     bends.steerFadeKmh = ctl->highSpeedSteerAngleAtSpeed;
     bends.wheelBase = s.wheelBase;
     // Parking is about precision: slow, like the careful player; the career about the clock.
-    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : (race ? 20.0f : 13.0f), ctl->maxSpeed / 3.6f * 0.95f);
+    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : (race ? 20.0f : (preyObject ? 15.0f : 13.0f)),
+                              ctl->maxSpeed / 3.6f * 0.95f);
+    if (preyObject) driver_.tuning.stopAtEnd = false;  // where it flees to, at speed
     driver_.tuning.reverseSpeed = result_.mode == Parking ? 1.5f : 2.2f;
 
     // What is in the way: straight ahead by ray, and traffic in or coming into the lane ahead.
@@ -756,10 +839,6 @@ void Autopilot::drive() {
     }
     DriveInputs in = driver_.drive(s, dt, obstacle, cap);
     setDriving(in);
-    if (trace && time().frameCount % 60 == 0)
-        log().info("autopilot: t " + fmt(now - levelStart_) + " " + where() + ", speed " + fmt(s.speed) + " target " +
-                   fmt(driver_.targetSpeed()) + " steer " + fmt(in.steer) + " obstacle " + fmt(std::min(obstacle, 999.0f)) +
-                   " countdown " + fmt(countdownLeft()));
 
     // Progress: the route must get shorter while the bus may drive.
     float left = driver_.remaining();
@@ -780,44 +859,35 @@ void Autopilot::drive() {
 // ---- a demo ---------------------------------------------------------------------------------
 
 void Autopilot::nextTarget(bool won) {
-    static int retries = 0;
-    int m = result_.mode, lv = result_.level;
-    bool sameMode = false;
-    if (!won && retries < 1) {
-        ++retries;
-        const char* restart = m == Parking ? "clickRestare" : "Restart";
-        tapOp(restart);
-        result_ = Result{};
-        return;
+    const int m = result_.mode, lv = result_.level;
+    auto leave = [&](const char* op) {
+        if (!tapOp(op)) return false;
+        leaving_ = true;  // until the next scene's level manager is up
+        return true;
+    };
+    if (!won && retries_ < 1) {
+        ++retries_;
+        if (leave(m == Parking ? "clickRestare" : "Restart")) return;
     }
-    retries = 0;
-    if (won && m == Career && lv < kCareerLevels) sameMode = true;
-    if (won && m == Parking && lv < kParkingLevels) sameMode = true;
-    if (sameMode) {
-        level = lv + 1;
+    retries_ = 0;
+    bool more = won && ((m == Career && lv < kCareerLevels) || (m == Parking && lv < kParkingLevels));
+    if (more) {
         mode = m;
-        if (tapOp(m == Career ? "orignalNext" : "clickNext")) {
-            manager_.reset();
-            result_ = Result{};
-            return;
-        }
+        level = lv + 1;
+        if (leave(m == Career ? "orignalNext" : "clickNext")) return;
     }
-    // On to the next mode through the menu.
-    if (m == Career) {
-        mode = Parking;
-        level = std::max(1, std::min(kParkingLevels, store().GetInt("LevelCompletedparking")));
-        if (store().GetInt("LevelCompletedparking") <= 1) level = 1;
-    } else if (m == Parking) {
-        mode = FreeRide;
-        level = 1;
-    } else {
+    // On to the next mode, through the menu.
+    if (m == FreeRide) {
         demoDone_ = true;
         phase_ = Phase::Done;
         return;
     }
-    tapOp(m == Career ? "home" : (m == Parking ? "clickHome" : "home"));
-    manager_.reset();
-    result_ = Result{};
+    mode = m == Career ? Parking : FreeRide;
+    level = 1;
+    if (!leave(m == Parking ? "clickHome" : "home")) {
+        demoDone_ = true;
+        phase_ = Phase::Done;
+    }
 }
 
 }  // namespace pv

@@ -91,6 +91,8 @@ class Autopilot : public Component {
     void drive();
     bool fireFighting();
     float obstacleAhead(SceneObject& bus, Vector2 direction, bool chasing) const;
+    bool clearWay(SceneObject& bus, SceneObject& target) const;
+    bool clearWay(SceneObject& bus, Vector3 point, SceneObject* targetObject) const;
     std::vector<Mover> moversAround(SceneObject* prey) const;
     double countdownLeft() const;
     void nextTarget(bool won);
@@ -121,7 +123,10 @@ class Autopilot : public Component {
     bool sentAny_ = false;
     int ramPhase_ = 0;
     bool chased_ = false;
+    bool direct_ = false;  // chasing straight at the prey this frame
     bool driving_ = false;
+    bool leaving_ = false;  // a demo pressed next, restart or home and waits for the scene
+    int retries_ = 0;
     double ramUntil_ = 0;
 };
 

@@ -93,6 +93,27 @@ float RouteDriver::clearance(const BusState& bus, const std::vector<Mover>& move
     return best;
 }
 
+float RouteDriver::clearanceToward(const BusState& bus, Vector2 direction, const std::vector<Mover>& movers,
+                                   float look) const {
+    float m = direction.magnitude();
+    if (m < 1e-4f) return noObstacle;
+    Vector2 dir = direction * (1.0f / m);
+    Vector2 lead = bus.position + dir * tuning.leadingEnd;
+    float best = noObstacle;
+    for (const Mover& mv : movers) {
+        if (Vector2::dot(mv.position - lead, dir) < -mv.radius) continue;
+        const float reach = tuning.halfWidth + mv.radius;
+        for (float t = 0; t <= 2.0f; t += 0.5f) {
+            Vector2 p = mv.position + mv.velocity * t - lead;
+            float along = Vector2::dot(p, dir);
+            if (along < 0 || along > look) continue;
+            float side = std::fabs(p.x * dir.y - p.y * dir.x);
+            if (side < reach) best = std::min(best, along);
+        }
+    }
+    return best;
+}
+
 DriveInputs RouteDriver::pursue(const BusState& bus, Vector2 target, float speed) {
     return pedals(bus, speed, steerToward(bus, target));
 }

@@ -20,6 +20,19 @@
 
 namespace {
 
+// Under the sanitizers (and in Debug) the game runs several times slower: there only a sample of
+// the levels is played, so that each run stays within the test timeout; the plain build plays
+// them all.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr bool kSlowBuild = true;
+#else
+constexpr bool kSlowBuild = false;
+#endif
+
+void sampleOnly(bool inSample) {
+    if (kSlowBuild && !inSample) GTEST_SKIP() << "a slow build plays a sample of the levels; the plain build plays all";
+}
+
 struct Outcome {
     int code = -1;
     std::string output;
@@ -105,6 +118,7 @@ class CareerByAutopilot : public ::testing::TestWithParam<int> {};
 
 TEST_P(CareerByAutopilot, WinsFromTheMenuPaysAndUnlocksTheNext) {
     const int level = GetParam();
+    sampleOnly(level == 1);
     pv::test::TempDir dir;
     seed(dir.path(), {{"LevelCompleted", level}});
     Outcome r = play(dir.path(), "career", level);
@@ -129,6 +143,7 @@ class ParkingByAutopilot : public ::testing::TestWithParam<int> {};
 
 TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
     const int level = GetParam();
+    sampleOnly(level == 1 || level == 31);
     pv::test::TempDir dir;
     // The cash for the parking mode, which the autopilot buys in the menu as a player would.
     seed(dir.path(), {{"Cash", 500}, {"LevelCompletedparking", level}});
@@ -153,6 +168,7 @@ TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
 INSTANTIATE_TEST_SUITE_P(Level, ParkingByAutopilot, ::testing::Range(1, 41));
 
 TEST(FreeRideByAutopilot, TwoMinutesOfCoinsWithoutFailing) {
+    sampleOnly(false);
     pv::test::TempDir dir;
     seed(dir.path(), {{"Cash", 500}});
     Outcome r = play(dir.path(), "freeride", 1);
