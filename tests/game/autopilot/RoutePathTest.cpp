@@ -48,7 +48,9 @@ TEST(AutopilotRoutePath, ARightAngleBecomesAnArcTangentToBothStraights) {
     float inside = 12.0f * (std::sqrt(2.0f) - 1.0f);
     EXPECT_NEAR(distanceToLeg(leg, {0, 40}), inside, 0.05f);
     for (const Vector2& p : leg.points)
-        if (p.y > 28.01f && p.x < 11.99f) EXPECT_NEAR(Vector2::distance(p, centre), 12.0f, 1e-3f);
+        if (p.y > 28.01f && p.x < 11.99f) {
+            EXPECT_NEAR(Vector2::distance(p, centre), 12.0f, 1e-3f);
+        }
     // Heading along the arc turns from north to east without a jump.
     EXPECT_NEAR(leg.direction(5).y, 1.0f, 1e-4f);
     EXPECT_NEAR(leg.direction(leg.length() - 1).x, 1.0f, 1e-4f);
