@@ -43,7 +43,9 @@ protected:
         app.engine().store().SetInt("LevelCompletedparking", unlocked);
         app.engine().store().SetFloat("musicVol", 0.8f);
         app.engine().store().SetFloat("CurVol", 0.5f);
-        app.loadBuilt("SampleScene 2", [this](Scene& s) { build(s); });
+        // A name of its own: builders stay registered for the whole process, and this one holds
+        // the fixture, so it must never stand in for the real parking scene of a later test.
+        app.loadBuilt("ParkingRulesLevel", [this](Scene& s) { build(s); });
         manager = Gamemanager::instance.get();
         ASSERT_NE(manager, nullptr);
     }
@@ -366,7 +368,7 @@ TEST_F(ParkingTest, SkipDuringTheFlightHandsOverInTheSameFrame) {
 class FlightTest : public ::testing::Test {
 protected:
     Cam_Move_Anim& load(std::vector<Vector3> points, Vector3 from) {
-        app.loadBuilt("Flight", [&](Scene& s) {
+        app.loadBuilt("Flight", [points, from](Scene& s) {
             auto* gm = s.createObject("GameManager")->addComponent<Gamemanager>();
             gm->panelGamePlay = s.createObject("Play");
             gm->panelGamePlay->setActive(false);
