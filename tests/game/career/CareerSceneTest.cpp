@@ -228,7 +228,9 @@ TEST_F(CareerPlay, TheOtherBusesWinTheCutsceneAndFireLevelsToo) {
             },
             [] { return GameManager::completecheck; }, 150);
         EXPECT_TRUE(won);
-        if (c.jetControls) EXPECT_TRUE(sawJetControls);
+        if (c.jetControls) {
+            EXPECT_TRUE(sawJetControls);
+        }
         EXPECT_FALSE(busFrozen() && c.level == 9) << "the fire level leaves the bus as it is";
         EXPECT_EQ(store().GetInt("Cash"), 200);
     }
