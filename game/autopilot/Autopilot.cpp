@@ -576,7 +576,7 @@ bool Autopilot::clearWay(SceneObject& bus, Vector3 point, SceneObject* targetObj
     if (len < 1.0f) return true;
     d = d * (1.0f / len);
     Vector3 side = Vector3::cross(Vector3::up(), d).normalized();
-    for (float off : {0.0f, -1.3f, 1.3f}) {
+    for (float off : {0.0f, -1.8f, 1.8f}) {
         RaycastHit hit;
         if (!phys->raycast(from + side * off, d, len, hit, PhysicsSystem::DefaultRaycastLayers, body)) continue;
         SceneObject* o = hit.gameObject();
@@ -727,7 +727,7 @@ void Autopilot::drive() {
         float dist = toPrey.magnitude();
         // Straight at it only when it is close and ahead; otherwise along the route, which keeps
         // to the roads it flees on.
-        if (dist < 90 && Vector2::dot(toPrey, s.forward) > 0.5f * dist && clearWay(*bus, *preyObject)) {
+        if (dist < 90 && Vector2::dot(toPrey, s.forward) > 0.7f * dist && clearWay(*bus, *preyObject)) {
             direct_ = true;
             // Aim at its tail (a ram) or a little ahead of it (a runaway to touch), giving way to
             // traffic on the way there.
@@ -735,6 +735,8 @@ void Autopilot::drive() {
             Vector2 aim = p + f * (prey ? -2.0f : 1.5f);
             // A ram at a few m/s more than it goes: hard enough to count, soft enough to stay close.
             float speed = prey ? std::min(15.0f, preySpeed + 5.0f) : 17.0f;
+            // Slow enough to follow it round the bend it is taking, unless it is within reach.
+            if (dist > 25) speed = std::min(speed, driver_.speedHere(s) + 1.0f);
             std::vector<Mover> others = moversAround(preyObject);
             float free = driver_.clearanceToward(s, aim - s.position, others, 35.0f);
             if (std::isfinite(free) && free < dist) {
@@ -812,6 +814,8 @@ void Autopilot::drive() {
     bends.steerAtSpeed = ctl->highSpeedSteerAngle;
     bends.steerFadeKmh = ctl->highSpeedSteerAngleAtSpeed;
     bends.wheelBase = s.wheelBase;
+    // A player leans on the tyres in a chase or a race; elsewhere a bus is driven gently.
+    bends.lateralAccel = preyObject || race ? 3.5f : 2.2f;
     // Parking is about precision: slow, like the careful player; the career about the clock.
     bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : (race ? 20.0f : (preyObject ? 15.0f : 13.0f)),
                               ctl->maxSpeed / 3.6f * 0.95f);

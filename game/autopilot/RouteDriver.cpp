@@ -93,6 +93,13 @@ float RouteDriver::clearance(const BusState& bus, const std::vector<Mover>& move
     return best;
 }
 
+float RouteDriver::speedHere(const BusState& bus) const {
+    if (finished_ || path_.empty()) return noObstacle;
+    const RouteLeg& leg = path_.legs()[leg_];
+    float at = leg.project(bus.position, s_ - 5.0f, s_ + 80.0f);
+    return path_.speedLimit(leg_, at, tuning.bends);
+}
+
 float RouteDriver::clearanceToward(const BusState& bus, Vector2 direction, const std::vector<Mover>& movers,
                                    float look) const {
     float m = direction.magnitude();

@@ -65,6 +65,9 @@ class RouteDriver {
     // Free distance from the bus's leading end along the route to the first mover that is in
     // the bus's lane, or will be within two seconds; infinity when none. `who` gets its index.
     float clearance(const BusState& bus, const std::vector<Mover>& movers, float look, int* who = nullptr) const;
+    // The speed the route's bends allow where the bus is now (m/s), when it has left the route
+    // for a while (a chase straight at a vehicle that flees along it).
+    float speedHere(const BusState& bus) const;
     // The same along a straight line from the bus in `direction` (a chase off the route).
     float clearanceToward(const BusState& bus, Vector2 direction, const std::vector<Mover>& movers, float look) const;
     // Drives toward a point (chasing a vehicle) rather than along the route.

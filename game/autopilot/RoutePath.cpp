@@ -188,7 +188,7 @@ float RoutePath::bendSpeed(float turnDegrees, float reach, const BendLimits& lim
     float radius = reach / std::tan(half);
     float v = std::sqrt(limits.lateralAccel * radius);
     // Slow enough for the lock the arc needs, with a margin for the bus being off the line.
-    float lock = 1.15f * std::atan(limits.wheelBase / radius) * Mathf::Rad2Deg;
+    float lock = 1.1f * std::atan(limits.wheelBase / radius) * Mathf::Rad2Deg;
     float span = limits.steerAtRest - limits.steerAtSpeed;
     if (lock >= limits.steerAtRest) v = limits.minSpeed;
     else if (span > 0 && lock > limits.steerAtSpeed)

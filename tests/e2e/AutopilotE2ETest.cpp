@@ -52,6 +52,9 @@ struct Outcome {
                                                         (" " + panels).find(" " + field + "=") != std::string::npos; }
 };
 
+// The end of a long output, for a failure message.
+std::string tail(const std::string& s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
+
 std::string quoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -122,7 +125,7 @@ TEST_P(CareerByAutopilot, WinsFromTheMenuPaysAndUnlocksTheNext) {
     pv::test::TempDir dir;
     seed(dir.path(), {{"LevelCompleted", level}});
     Outcome r = play(dir.path(), "career", level);
-    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
     EXPECT_GT(r.left, 0) << "won with no time left? " << r.line;
     auto keys = saved(dir.path(), {"Cash", "LevelCompleted", "Level", "Mode"});
@@ -148,7 +151,7 @@ TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
     // The cash for the parking mode, which the autopilot buys in the menu as a player would.
     seed(dir.path(), {{"Cash", 500}, {"LevelCompletedparking", level}});
     Outcome r = play(dir.path(), "parking", level);
-    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
     EXPECT_GT(r.coins, 0) << "every level has coins on its drive";
     auto keys = saved(dir.path(), {"Cash", "LevelCompletedparking", "Parking", "BuyParkingMode", "coins", "Mode"});
@@ -172,7 +175,7 @@ TEST(FreeRideByAutopilot, TwoMinutesOfCoinsWithoutFailing) {
     pv::test::TempDir dir;
     seed(dir.path(), {{"Cash", 500}});
     Outcome r = play(dir.path(), "freeride", 1);
-    ASSERT_EQ(r.code, 0) << r.line << "\n" << r.output.substr(r.output.size() > 6000 ? r.output.size() - 6000 : 0);
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_GE(r.seconds, 120.0) << r.line;
     EXPECT_GT(r.coins, 0) << r.line;
     auto keys = saved(dir.path(), {"Cash", "BuyFreeMode", "coins", "Mode"});
@@ -224,7 +227,7 @@ TEST(AutopilotReplay, AReplayOfARecordedRunGivesTheSameHashes) {
     // The recording holds the saved game it started from: the replay needs no data folder and
     // leaves the one on disk alone.
     Outcome replay = parvolo({"--replay", file});
-    ASSERT_EQ(replay.code, 0) << replay.output.substr(replay.output.size() > 3000 ? replay.output.size() - 3000 : 0);
+    ASSERT_EQ(replay.code, 0) << tail(replay.output, 3000);
     EXPECT_EQ(replay.hashes(), recorded);
     EXPECT_EQ(saved(dir.path(), {"LevelCompletedparking"})["LevelCompletedparking"], 10);
 
@@ -264,7 +267,7 @@ TEST(AutopilotScript, TheScriptCommandHandsTheGameToTheAutopilot) {
                              "expect int BuyParkingMode 1\n"
                              "autopilot off\n";
     Outcome r = parvolo({"--headless", "--script", script, "--data-dir", dir.path()});
-    EXPECT_EQ(r.code, 0) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    EXPECT_EQ(r.code, 0) << tail(r.output, 3000);
     EXPECT_NE(r.output.find("autopilot: parking level 1 won"), std::string::npos) << "its result line";
 }
 

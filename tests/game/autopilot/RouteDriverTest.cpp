@@ -185,3 +185,17 @@ TEST(AutopilotRouteDriver, ClearanceSeesTrafficInTheLaneAndCrossingIntoItButNotB
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AutopilotRouteDriver, ARouteThatEndsBesideItsStartIsDrivenWhole) {
+    // Out, across and back down past the start: at the start the bus is "past" the end along
+    // the last segment's direction, but far from it.
+    ModelBus bus;
+    RouteDriver driver(RoutePath({{0, 0, 0}, {0, 0, 40}, {30, 0, 40}, {30, 0, 10}}, {}, false, 12.0f));
+    DriveLog log = driveOn(bus, driver, 90);
+    EXPECT_TRUE(log.finished);
+    EXPECT_LT(Vector2::distance(bus.state().position, {30, 10}), 1.0f);
+}
+
+}  // namespace
