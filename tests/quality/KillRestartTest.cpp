@@ -186,7 +186,7 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
     const std::string data = dir + "/data", scriptFile = dir + "/play.txt";
     Values saved;
     ASSERT_TRUE(readSaved(data, saved));
-    int killed = 0, midPlay = 0;
+    int killed = 0, midPlay = 0, midSave = 0;
     // A slow build (sanitizers) or a busy machine gets fewer kills rather than a timeout.
     const auto deadline = Clock::now() + std::chrono::seconds(75);
     int wanted = c.kills;
@@ -212,6 +212,8 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
 
         Values now;
         ASSERT_TRUE(readSaved(data, now));
+        midSave +=
+            r.killed && fs::exists(fs::path(data) / PreferenceStore::tempName);  // killed inside a save
         // What was surely saved: the values of five dumps before the last one the game printed, or
         // what the run started from.
         Values sure = saved;
@@ -229,8 +231,9 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
     EXPECT_GE(killed, wanted) << "the game ended by itself too often; make the script longer";
     EXPECT_GE(midPlay, wanted / 2) << "too few kills landed during play";
     if (wanted < c.kills) std::printf("out of time: %d of %d kills\n", wanted, c.kills);
-    std::printf("%d kills, %d during play; saved at the end: Cash %lld, LevelCompleted %lld\n", killed,
-                midPlay, at(saved, "Cash"), at(saved, "LevelCompleted"));
+    std::printf(
+        "%d kills, %d during play, %d inside a save; saved at the end: Cash %lld, LevelCompleted %lld\n",
+        killed, midPlay, midSave, at(saved, "Cash"), at(saved, "LevelCompleted"));
 }
 
 unsigned seed() {
