@@ -23,7 +23,7 @@ SCENES = os.path.dirname(HERE)
 
 # Seconds of a good run of each level (driving test, 60 frames per second), from the closing of
 # the instructions to the completion.
-GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 61.7, 21.8, 31.1, 29.9, 65.6]
+GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 63.1, 21.8, 31.1, 29.9, 65.6]
 
 
 def timer_for(seconds):
@@ -491,9 +491,9 @@ def level4():
     # roads where no traffic drives; short, so that the thief gets away inside the countdown
     # when nobody rams him (the countdown is sized from a good run).
     L = "Level04"
-    route = [(69.25, -106), (69.25, -139.75), (76.25, -146.75), (126, -146.75)]
+    route = [(69.25, -106), (69.25, -139.75), (76.25, -146.75), (132, -146.75)]
     pts, paths = route_points(L + "/ThiefRoute", route[1:])
-    hint = [(69.25, -78), (69.25, -146.75), (126, -146.75)]
+    hint = [(69.25, -78), (69.25, -146.75), (132, -146.75)]
     kids = [
         marker("ChaseMarker", [69.25, 0, -93], 180, [6, 4, 4],
                [comp("level04", EndPoint=L + "/Hideout", StartPoint=L + "/ChaseMarker", Enemy=L + "/Thief")]),
@@ -506,7 +506,7 @@ def level4():
             beacon("#ff5a3c"),
             obj("Door", [mesh({"mesh": "box", "size": [0.3, 4, 10]}, mat("CareerHideout", "#5a2a2a"))],
                 pos=[6, 2, 0]),
-        ], pos=[126, 0, -146.75], tag="Enemy", active=False),
+        ], pos=[132, 0, -146.75], tag="Enemy", active=False),
     ]
     return level(4, (69.25, -78), 180, hint, kids)
 
@@ -540,18 +540,18 @@ def level6():
     pts, paths = route_points(L + "/RunRoute", run)
     hint = [(-146.75, 206), (-146.75, 69.25), (-69.25, 69.25), (-69.25, 146.75), (-141.25, 146.75), (-141.25, 180)]
     kids = [
-        marker("PrisonMarker", [-146.75, 0, 162], 180, [6, 4, 5],
+        marker("PrisonMarker", [-146.75, 0, 170], 180, [6, 4, 5],
                [comp("level04", EndPoint=L + "/Runaway", StartPoint=L + "/PrisonMarker", Enemy=L + "/Runaway")]),
         obj("RunRoute", [], pts),
         obj("Runaway", [
             comp("RigidBody", mass=1300, kinematic=True, useGravity=False),
             trigger([3.2, 2.6, 6.4]),
-            follower(paths, 8.0, 80),
+            follower(paths, 7.0, 80),
             comp("Level6", EndPoint=L + "/PrisonGate", StartPoint=L + "/Runaway"),
             comp("NavigationTarget", offset=[0, 3, 0], color="#ff5a3c"),
         ], [obj("Model", [mesh({"mesh": "car", "variant": 1, "paint": "#e05a1e", "wheels": True},
                                mat("CareerCarRunaway", WHITE))])],
-            pos=[-146.75, 0, 140], rot=180, tag="StartPoint", active=False),
+            pos=[-146.75, 0, 152], rot=180, tag="StartPoint", active=False),
         obj("TownExit", [trigger([9, 4, 4]), comp("prisonerend", gm=GM)], pos=[-69.25, 0, 192]),
         marker("PrisonGate", [-144, 0, 180], 0, [11, 4, 6], [comp("EndPointLevel3")], active=False, end=True),
     ]
@@ -568,8 +568,8 @@ def level7():
         rivals.append(car("Rival%d" % i, [x, 0, -213.25], 90, ["#c0392b", "#2e86c1"][i], i, tag="Enemy",
                           components=[follower(paths, [8.0, 7.6][i], 60)]))
     cam_clip = clip("CareerRaceShot", 4.0, [
-        curve("RaceCam", "position", [[0, [80, 9, -200]], [4.0, [30, 5, -206]]]),
-        curve("RaceCam", "rotation", [[0, [22, 240, 0]], [4.0, [10, 110, 0]]]),
+        curve("RaceCam", "position", [[0, [15, 11, -203]], [4.0, [85, 11, -203]]]),
+        curve("RaceCam", "rotation", [[0, [32, 125, 0]], [4.0, [32, 235, 0]]]),
     ])
     hint = [(20, -218.75), (36, -218.75), (196, -218.75)]
     kids = [
@@ -585,7 +585,7 @@ def level7():
             comp("Animation", clip=cam_clip, playAutomatically=True),
         ], [
             obj("RaceCam", [comp("Camera", fieldOfView=55, depth=3, farClip=500, nearClip=0.3)],
-                pos=[80, 9, -200], rot=[22, 240, 0]),
+                pos=[15, 11, -203], rot=[32, 125, 0]),
             obj("Crowd", [comp("AudioSource", clip={"sound": "chord", "notes": [60, 64, 67, 72], "duration": 1.5},
                                playOnAwake=True, enabled=False)]),
         ], active=False),
