@@ -173,6 +173,10 @@ int run(const Options& o) {
         std::fprintf(stderr, "parvolo: --mode, --level and --record go with --autopilot\n");
         return exitUsage;
     }
+    if (!o.record.empty() && !o.headless) {
+        std::fprintf(stderr, "parvolo: --record works with --headless\n");
+        return exitUsage;
+    }
     Engine engine;
     std::string message;
     if (int rc = setUp(engine, o, message); rc != exitOk) {

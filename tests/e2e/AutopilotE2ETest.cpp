@@ -209,6 +209,9 @@ TEST(AutopilotCommandLine, SaysWhyItCannotRun) {
     Outcome bad = parvolo({"--headless", "--mode", "career"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_NE(bad.output.find("go with --autopilot"), std::string::npos) << bad.output;
+    Outcome windowRecord = parvolo({"--autopilot", "--record", dir.path() + "/w.rec"});
+    EXPECT_EQ(windowRecord.code, 2);
+    EXPECT_NE(windowRecord.output.find("--record works with --headless"), std::string::npos) << windowRecord.output;
     Outcome badMode = parvolo({"--headless", "--autopilot", "--mode", "rally"});
     EXPECT_EQ(badMode.code, 2);
     EXPECT_NE(badMode.output.find("career, parking or freeride"), std::string::npos) << badMode.output;
