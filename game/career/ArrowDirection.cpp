@@ -14,7 +14,9 @@ PV_COMPONENT(ArrowDirection) {
 }
 
 // Each attempt starts in follow mode; the fire-fighting arrival may end it for that attempt.
-void ArrowDirection::onLoad() { Check = true; }
+void ArrowDirection::onLoad() {
+    Check = true;
+}
 
 void ArrowDirection::update() {
     guarded("Update", [&] {

@@ -6,7 +6,9 @@
 
 namespace pv {
 
-PV_COMPONENT(BusRelease) { t.op("Release", &BusRelease::Release); }
+PV_COMPONENT(BusRelease) {
+    t.op("Release", &BusRelease::Release);
+}
 
 void BusRelease::Release() {
     guarded("Release", [&] { career::setPlayerKinematic(engine(), false); });

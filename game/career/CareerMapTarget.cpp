@@ -9,7 +9,9 @@
 namespace pv {
 
 PV_COMPONENT(CareerMapTarget) {
-    t.field("marker", &CareerMapTarget::marker).field("map", &CareerMapTarget::map).field("cam", &CareerMapTarget::cam);
+    t.field("marker", &CareerMapTarget::marker)
+        .field("map", &CareerMapTarget::map)
+        .field("cam", &CareerMapTarget::cam);
 }
 
 void CareerMapTarget::update() {

@@ -21,8 +21,12 @@ RigidBody& bodyOf(Collider& collider) {
     return bodyOf(collider.gameObject());
 }
 
-void setKinematic(SceneObject& object, bool kinematic) { bodyOf(object).setKinematic(kinematic); }
-void setKinematic(Collider& collider, bool kinematic) { bodyOf(collider).setKinematic(kinematic); }
+void setKinematic(SceneObject& object, bool kinematic) {
+    bodyOf(object).setKinematic(kinematic);
+}
+void setKinematic(Collider& collider, bool kinematic) {
+    bodyOf(collider).setKinematic(kinematic);
+}
 
 SceneObject& activePlayer(const Engine& engine) {
     SceneObject* bus = engine.findWithTag("Player");
@@ -30,7 +34,9 @@ SceneObject& activePlayer(const Engine& engine) {
     return *bus;
 }
 
-void setPlayerKinematic(const Engine& engine, bool kinematic) { setKinematic(activePlayer(engine), kinematic); }
+void setPlayerKinematic(const Engine& engine, bool kinematic) {
+    setKinematic(activePlayer(engine), kinematic);
+}
 
 void setFollower(SceneObject& vehicle, bool enabled) {
     WaypointFollower* f = vehicle.getComponent<WaypointFollower>();
@@ -38,8 +44,12 @@ void setFollower(SceneObject& vehicle, bool enabled) {
     f->setEnabled(enabled);
 }
 
-GameManager& manager() { return *GameManager::Instance.require(); }
+GameManager& manager() {
+    return *GameManager::Instance.require();
+}
 
-void setMasterVolume(float volume) { AudioListener::volume = volume; }
+void setMasterVolume(float volume) {
+    AudioListener::volume = volume;
+}
 
 }  // namespace pv::career

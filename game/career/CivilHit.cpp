@@ -10,7 +10,9 @@
 
 namespace pv {
 
-PV_COMPONENT(CivilHit) { t.field("hitsound", &CivilHit::hitsound); }
+PV_COMPONENT(CivilHit) {
+    t.field("hitsound", &CivilHit::hitsound);
+}
 
 void CivilHit::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Man") return;

@@ -12,7 +12,9 @@
 namespace pv {
 
 PV_COMPONENT(EnemyCatch) {
-    t.field("FailPanel", &EnemyCatch::FailPanel).field("imge", &EnemyCatch::imge).field("abc", &EnemyCatch::abc);
+    t.field("FailPanel", &EnemyCatch::FailPanel)
+        .field("imge", &EnemyCatch::imge)
+        .field("abc", &EnemyCatch::abc);
 }
 
 void EnemyCatch::onStart() {

@@ -6,7 +6,9 @@
 
 namespace pv {
 
-PV_COMPONENT(FadeOverlay) { t.field("image", &FadeOverlay::image).field("duration", &FadeOverlay::duration); }
+PV_COMPONENT(FadeOverlay) {
+    t.field("image", &FadeOverlay::image).field("duration", &FadeOverlay::duration);
+}
 
 void FadeOverlay::onEnable() {
     elapsed_ = 0;

@@ -7,7 +7,9 @@
 
 namespace pv {
 
-PV_COMPONENT(HandbrakeWhileShown) { t.field("panels", &HandbrakeWhileShown::panels); }
+PV_COMPONENT(HandbrakeWhileShown) {
+    t.field("panels", &HandbrakeWhileShown::panels);
+}
 
 void HandbrakeWhileShown::update() {
     guarded("Update", [&] {

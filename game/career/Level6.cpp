@@ -6,7 +6,9 @@
 
 namespace pv {
 
-PV_COMPONENT(Level6) { t.field("EndPoint", &Level6::EndPoint).field("StartPoint", &Level6::StartPoint); }
+PV_COMPONENT(Level6) {
+    t.field("EndPoint", &Level6::EndPoint).field("StartPoint", &Level6::StartPoint);
+}
 
 void Level6::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;

@@ -21,9 +21,12 @@ void Level9::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
     guarded("OnTriggerEnter", [&] {
         carControls->setActive(false);
-        if (gm->Cars[2]->activeInHierarchy()) firecontrol1->setActive(true);
-        else if (gm->Cars[1]->activeInHierarchy()) firecontrol2->setActive(true);
-        else if (gm->Cars[0]->activeInHierarchy()) firecontrol3->setActive(true);
+        if (gm->Cars[2]->activeInHierarchy())
+            firecontrol1->setActive(true);
+        else if (gm->Cars[1]->activeInHierarchy())
+            firecontrol2->setActive(true);
+        else if (gm->Cars[0]->activeInHierarchy())
+            firecontrol3->setActive(true);
         stratpoint->setActive(false);
         ArrowDirection::Check = false;
     });

@@ -21,8 +21,12 @@ PV_COMPONENT(WaterCannon) {
         .op("Spray", &WaterCannon::Spray);
 }
 
-void WaterCannon::Turn(int direction) { turn_ = direction > 0 ? 1 : (direction < 0 ? -1 : 0); }
-void WaterCannon::Tilt(int direction) { tilt_ = direction > 0 ? 1 : (direction < 0 ? -1 : 0); }
+void WaterCannon::Turn(int direction) {
+    turn_ = direction > 0 ? 1 : (direction < 0 ? -1 : 0);
+}
+void WaterCannon::Tilt(int direction) {
+    tilt_ = direction > 0 ? 1 : (direction < 0 ? -1 : 0);
+}
 
 void WaterCannon::Spray(bool on) {
     guarded("Spray", [&] { pipe->setActive(on); });

@@ -16,7 +16,7 @@ class WaterCannon : public Component {
     float yawSpeed = 50;           // degrees per second of game time
     float pitchSpeed = 25;
     float minPitch = -10, maxPitch = 35;
-    float yaw = 0, pitch = 8;      // relative to the bus's heading; pitch up
+    float yaw = 0, pitch = 8;  // relative to the bus's heading; pitch up
 
     // Held controls: -1, 0 or 1.
     void Turn(int direction);

@@ -11,7 +11,9 @@
 namespace pv {
 
 PV_COMPONENT(distanceFail) {
-    t.field("object2", &distanceFail::object2).field("gm", &distanceFail::gm).field("l13", &distanceFail::l13);
+    t.field("object2", &distanceFail::object2)
+        .field("gm", &distanceFail::gm)
+        .field("l13", &distanceFail::l13);
 }
 
 void distanceFail::update() {

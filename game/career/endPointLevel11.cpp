@@ -10,7 +10,9 @@
 
 namespace pv {
 
-PV_COMPONENT(endPointLevel11) { t.field("l11", &endPointLevel11::l11).field("enmy", &endPointLevel11::enmy); }
+PV_COMPONENT(endPointLevel11) {
+    t.field("l11", &endPointLevel11::l11).field("enmy", &endPointLevel11::enmy);
+}
 
 void endPointLevel11::onTriggerEnter(Collider& other) {
     const std::string& tag = other.gameObject().tag;

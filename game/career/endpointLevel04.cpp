@@ -7,7 +7,9 @@
 
 namespace pv {
 
-PV_COMPONENT(endpointLevel04) { t.field("gm", &endpointLevel04::gm); }
+PV_COMPONENT(endpointLevel04) {
+    t.field("gm", &endpointLevel04::gm);
+}
 
 void endpointLevel04::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;

@@ -9,7 +9,9 @@
 
 namespace pv {
 
-PV_COMPONENT(endpointLevel13) { t.field("gm", &endpointLevel13::gm).field("l13", &endpointLevel13::l13); }
+PV_COMPONENT(endpointLevel13) {
+    t.field("gm", &endpointLevel13::gm).field("l13", &endpointLevel13::l13);
+}
 
 void endpointLevel13::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;

@@ -8,7 +8,9 @@
 
 namespace pv {
 
-PV_COMPONENT(fallow) { t.optionalField("bus", &fallow::bus); }
+PV_COMPONENT(fallow) {
+    t.optionalField("bus", &fallow::bus);
+}
 
 void fallow::update() {
     guarded("Update", [&] {

@@ -8,7 +8,9 @@
 
 namespace pv {
 
-PV_COMPONENT(finddistance) { t.field("man", &finddistance::man).optionalField("other", &finddistance::other); }
+PV_COMPONENT(finddistance) {
+    t.field("man", &finddistance::man).optionalField("other", &finddistance::other);
+}
 
 void finddistance::update() {
     guarded("Update", [&] {

@@ -10,7 +10,9 @@
 
 namespace pv {
 
-PV_COMPONENT(gasfill) { t.field("img", &gasfill::img).field("game", &gasfill::game); }
+PV_COMPONENT(gasfill) {
+    t.field("img", &gasfill::img).field("game", &gasfill::game);
+}
 
 void gasfill::onTriggerStay(Collider& other) {
     if (completed_ || other.gameObject().tag != "Player") return;

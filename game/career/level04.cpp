@@ -8,7 +8,9 @@
 namespace pv {
 
 PV_COMPONENT(level04) {
-    t.field("EndPoint", &level04::EndPoint).field("StartPoint", &level04::StartPoint).field("Enemy", &level04::Enemy);
+    t.field("EndPoint", &level04::EndPoint)
+        .field("StartPoint", &level04::StartPoint)
+        .field("Enemy", &level04::Enemy);
 }
 
 void level04::onTriggerEnter(Collider& other) {

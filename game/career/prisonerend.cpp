@@ -7,7 +7,9 @@
 
 namespace pv {
 
-PV_COMPONENT(prisonerend) { t.field("gm", &prisonerend::gm); }
+PV_COMPONENT(prisonerend) {
+    t.field("gm", &prisonerend::gm);
+}
 
 void prisonerend::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "StartPoint") return;

@@ -6,7 +6,9 @@
 
 namespace pv {
 
-PV_COMPONENT(trgr) { t.field("arrow", &trgr::arrow); }
+PV_COMPONENT(trgr) {
+    t.field("arrow", &trgr::arrow);
+}
 
 void trgr::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;

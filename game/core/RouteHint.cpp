@@ -5,9 +5,13 @@
 
 namespace pv {
 
-PV_COMPONENT(RouteHint) { t.field("points", &RouteHint::points).field("reverse", &RouteHint::reverse); }
+PV_COMPONENT(RouteHint) {
+    t.field("points", &RouteHint::points).field("reverse", &RouteHint::reverse);
+}
 
-Vector3 RouteHint::worldPoint(int i) const { return transform().transformPoint(points[i]); }
+Vector3 RouteHint::worldPoint(int i) const {
+    return transform().transformPoint(points[i]);
+}
 
 std::vector<Vector3> RouteHint::worldPoints() const {
     std::vector<Vector3> out;

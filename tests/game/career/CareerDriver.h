@@ -22,8 +22,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Input.h"
-#include "packages/vehicle/BusControls.h"
 #include "packages/vehicle/BusController.h"
+#include "packages/vehicle/BusControls.h"
 
 namespace pv::test {
 
@@ -58,7 +58,8 @@ class CareerDriver {
                 continue;
             }
             float half = std::tan(turn / 2);
-            float t = std::min(turnRadius * half, 0.45f * std::min(Vector2::distance(a, c), Vector2::distance(c, b)));
+            float t = std::min(turnRadius * half,
+                               0.45f * std::min(Vector2::distance(a, c), Vector2::distance(c, b)));
             float radius = t / half;
             Vector2 in = unit(c - a), out = unit(b - c);
             Vector2 p0 = c - in * t, p1 = c + out * t;
@@ -163,7 +164,8 @@ class CareerDriver {
             Vector3 from = t.transformPoint({side, 1.0f, 6.3f});
             RaycastHit hit;
             // Only what moves counts (traffic, people): a turn points the bus at buildings for a while.
-            if (physics->raycast(from, t.forward(), 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, b.body()) &&
+            if (physics->raycast(from, t.forward(), 30.0f, hit, PhysicsSystem::DefaultRaycastLayers,
+                                 b.body()) &&
                 hit.collider && hit.collider->attachedRigidbody()) {
                 float room = std::max(0.0f, hit.distance - 3.0f);
                 if (hit.collider) lastObstacle = hit.collider->gameObject().path();
@@ -209,8 +211,10 @@ class CareerDriver {
         int64_t frame = engine_.time().frameCount;
         if (oneChangePerFrame && !log_.empty() && log_.back().frame == frame) return;
         held_[key] = down;
-        if (down) engine_.input().keyDown(key);
-        else engine_.input().keyUp(key);
+        if (down)
+            engine_.input().keyDown(key);
+        else
+            engine_.input().keyUp(key);
         log_.push_back({frame, key, down});
     }
     static Vector2 flat(Vector3 v) { return {v.x, v.z}; }

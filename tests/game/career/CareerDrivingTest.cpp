@@ -54,7 +54,8 @@ class CareerDrive : public CareerScene {
     }
 
     // Plays level `level` with bus `busIndex`: `pilot` sets the keys each frame.
-    LevelRun play(int level, int busIndex, const std::function<void(CareerDriver&)>& pilot, double limit = 240) {
+    LevelRun play(int level, int busIndex, const std::function<void(CareerDriver&)>& pilot,
+                  double limit = 240) {
         load(level, busIndex);
         app.run(1.5);  // the fade-in
         start();
@@ -68,12 +69,12 @@ class CareerDrive : public CareerScene {
             app.step();
             if (trace && app.engine().time().frameCount % 30 == 0) {
                 Vector3 p = driver.bus().transform().position();
-                std::printf("  %.1f s: %s%.0f° (%.1f, %.1f) %.1f m/s, %.0f left, keys %s%s%s%s %s\n", r.seconds,
-                            driver.bus().body()->isKinematic() ? "frozen " : "", driver.bus().transform().eulerAngles().y,
-                            p.x, p.z,
-                            driver.bus().forwardSpeed(), driver.remaining(), driver.held("up") ? "U" : "",
-                            driver.held("down") ? "D" : "", driver.held("left") ? "L" : "",
-                            driver.held("right") ? "R" : "", driver.lastObstacle.c_str());
+                std::printf("  %.1f s: %s%.0f° (%.1f, %.1f) %.1f m/s, %.0f left, keys %s%s%s%s %s\n",
+                            r.seconds, driver.bus().body()->isKinematic() ? "frozen " : "",
+                            driver.bus().transform().eulerAngles().y, p.x, p.z, driver.bus().forwardSpeed(),
+                            driver.remaining(), driver.held("up") ? "U" : "", driver.held("down") ? "D" : "",
+                            driver.held("left") ? "L" : "", driver.held("right") ? "R" : "",
+                            driver.lastObstacle.c_str());
                 driver.lastObstacle.clear();
             }
             r.seconds = double(app.engine().time().frameCount - first) / 60.0;
@@ -85,7 +86,10 @@ class CareerDrive : public CareerScene {
         keyScript = driver.script(first, app.engine().time().frameCount);
         drivers = nullptr;
         std::printf("level %d, bus %d: %s after %.1f s, countdown at %.3f\n", level, busIndex,
-                    r.won ? "won" : r.failed ? "failed" : "unfinished", r.seconds, r.fill);
+                    r.won      ? "won"
+                    : r.failed ? "failed"
+                               : "unfinished",
+                    r.seconds, r.fill);
         return r;
     }
 
@@ -95,7 +99,9 @@ class CareerDrive : public CareerScene {
 };
 
 // Follows the route hint all the way.
-void route(CareerDriver& d) { d.follow(); }
+void route(CareerDriver& d) {
+    d.follow();
+}
 
 std::function<void(CareerDriver&)> pilotFor(CareerDrive& t, int level) {
     switch (level) {
@@ -144,7 +150,8 @@ std::function<void(CareerDriver&)> pilotFor(CareerDrive& t, int level) {
             };
         case 9:  // drive to the fire, then aim the cannon at it and spray
             return [&t, aimed = false](CareerDriver& d) mutable {
-                if (!t.shown("FireControls/Bus0") && !t.shown("FireControls/Bus1") && !t.shown("FireControls/Bus2"))
+                if (!t.shown("FireControls/Bus0") && !t.shown("FireControls/Bus1") &&
+                    !t.shown("FireControls/Bus2"))
                     return d.follow();
                 d.stop();
                 auto* cannon = t.at(9, "WaterCannon")->getComponent<WaterCannon>();
@@ -160,7 +167,8 @@ std::function<void(CareerDriver&)> pilotFor(CareerDrive& t, int level) {
                     cannon->Spray(true);
                 }
             };
-        default: return route;
+        default:
+            return route;
     }
 }
 
@@ -169,8 +177,8 @@ class CareerLevels : public CareerDrive, public ::testing::WithParamInterface<in
 TEST_P(CareerLevels, AGoodDriverWinsWithAboutAQuarterOfTheTimeLeft) {
     int level = GetParam();
     LevelRun r = play(level, 0, pilotFor(*this, level));
-    ASSERT_TRUE(r.won) << "level " << level << (r.failed ? " failed" : " not finished") << " after " << r.seconds
-                       << " s";
+    ASSERT_TRUE(r.won) << "level " << level << (r.failed ? " failed" : " not finished") << " after "
+                       << r.seconds << " s";
     EXPECT_FALSE(r.failed);
     EXPECT_GT(r.fill, 0.6f) << "the countdown is too generous for level " << level;
     EXPECT_LT(r.fill, 0.85f) << "too little time left on level " << level;

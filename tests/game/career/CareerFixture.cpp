@@ -62,7 +62,8 @@ void CareerTest::load(int level, int bus, int unlocked) {
         for (int i = 1; i <= 10; ++i) {
             std::string n = std::to_string(i);
             m->Levels.push_back(object(s, "Level" + n, false));
-            m->start_Intructions.push_back(object(s, "Page" + n, true, "Untagged", m->Instruction_Panel.get()));
+            m->start_Intructions.push_back(
+                object(s, "Page" + n, true, "Untagged", m->Instruction_Panel.get()));
             SceneObject* pose = object(s, "Start" + n);
             pose->transform().setPosition({10.0f * i, 0, 0});
             pose->transform().setRotation(Quaternion::euler(0, 10.0f * i, 0));
@@ -110,6 +111,8 @@ Collision CareerTest::collisionWith(SceneObject& other) {
     return c;
 }
 
-bool CareerTest::busKinematic() { return bus().getComponent<RigidBody>()->isKinematic(); }
+bool CareerTest::busKinematic() {
+    return bus().getComponent<RigidBody>()->isKinematic();
+}
 
 }  // namespace pv::test

@@ -32,8 +32,8 @@ class CareerTest : public ::testing::Test {
     // Extra level content, added to the scene after the manager's objects.
     std::function<void(Scene&)> extra;
 
-    SceneObject* object(Scene& s, const std::string& name, bool active = true, const std::string& tag = "Untagged",
-                        SceneObject* parent = nullptr);
+    SceneObject* object(Scene& s, const std::string& name, bool active = true,
+                        const std::string& tag = "Untagged", SceneObject* parent = nullptr);
     SceneObject* find(const std::string& path) { return app.engine().findPath(path); }
     // An object with a solid box collider carrying `tag`, for handing to handlers.
     Collider& collider(const std::string& name, const std::string& tag);

@@ -37,8 +37,8 @@ const std::string kSource = PARVOLO_SOURCE_DIR;
 
 TEST(CareerContent, TheCommittedFilesAreWhatTheGeneratorWrites) {
     TempDir dir;
-    auto gen = runCommand("python3 " + shellQuoted(kSource + "/content/scenes/career/gen_career.py") + " --out " +
-                          shellQuoted(dir.path()));
+    auto gen = runCommand("python3 " + shellQuoted(kSource + "/content/scenes/career/gen_career.py") +
+                          " --out " + shellQuoted(dir.path()));
     ASSERT_EQ(gen.status, 0) << gen.output;
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
@@ -140,8 +140,10 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
     auto thenWait = [](std::function<bool(CareerPlay&)> started) {
         return [started, waiting = false](CareerPlay& t, CareerDriver& d) mutable {
             waiting = waiting || started(t);
-            if (waiting) d.stop();
-            else d.follow();
+            if (waiting)
+                d.stop();
+            else
+                d.follow();
         };
     };
     const FailCase cases[] = {
@@ -166,7 +168,8 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
         HeadlessApp fresh;
         std::swap(app, fresh);
         bool failed = playUntil(
-            c.level, 0, [&](CareerDriver& d) { c.pilot(*this, d); }, [&] { return shown("Panels/Fail"); }, 200);
+            c.level, 0, [&](CareerDriver& d) { c.pilot(*this, d); }, [&] { return shown("Panels/Fail"); },
+            200);
         ASSERT_TRUE(failed);
         EXPECT_FALSE(GameManager::completecheck);
         if (c.level != 1 || std::string(c.rule).rfind("countdown", 0) != 0) {
@@ -182,18 +185,22 @@ TEST_F(CareerPlay, TheRaceLossStopsTheRivalsAndTheChaseLossFreezesTheBusToo) {
     auto wait = [this](const char* marker) {
         return [this, marker, waiting = false](CareerDriver& d) mutable {
             waiting = waiting || !shown(marker);
-            if (waiting) d.stop();
-            else d.follow();
+            if (waiting)
+                d.stop();
+            else
+                d.follow();
         };
     };
-    ASSERT_TRUE(playUntil(7, 0, wait("Level07/RaceMarker"), [&] { return shown("Panels/Fail"); }, 120));
+    ASSERT_TRUE(playUntil(
+        7, 0, wait("Level07/RaceMarker"), [&] { return shown("Panels/Fail"); }, 120));
     EXPECT_FALSE(moving("Level07/Rival0"));
     EXPECT_FALSE(moving("Level07/Rival1"));
     EXPECT_TRUE(app.log().contains("123"));
 
     HeadlessApp fresh;
     std::swap(app, fresh);
-    ASSERT_TRUE(playUntil(4, 0, wait("Level04/ChaseMarker"), [&] { return shown("Panels/Fail"); }, 120));
+    ASSERT_TRUE(playUntil(
+        4, 0, wait("Level04/ChaseMarker"), [&] { return shown("Panels/Fail"); }, 120));
     EXPECT_FALSE(moving("Level04/Thief")) << "stopped at the hideout";
     EXPECT_TRUE(busFrozen());
 }
@@ -214,14 +221,16 @@ TEST_F(CareerPlay, TheOtherBusesWinTheCutsceneAndFireLevelsToo) {
         bool won = playUntil(
             c.level, c.bus,
             [&](CareerDriver& d) {
-                bool atFire = shown("FireControls/Bus0") || shown("FireControls/Bus1") || shown("FireControls/Bus2");
+                bool atFire =
+                    shown("FireControls/Bus0") || shown("FireControls/Bus1") || shown("FireControls/Bus2");
                 if (!atFire) return d.follow();
                 if (c.jetControls) sawJetControls = sawJetControls || shown(c.jetControls);
                 auto* cannon = find("Level09/WaterCannon")->getComponent<WaterCannon>();
                 Vector3 from = cannon->transform().position();
                 Vector3 fire = find("Level09/Fire")->transform().position();
                 Vector3 f = d.bus().transform().forward();
-                float want = (std::atan2(fire.x - from.x, fire.z - from.z) - std::atan2(f.x, f.z)) * Mathf::Rad2Deg;
+                float want =
+                    (std::atan2(fire.x - from.x, fire.z - from.z) - std::atan2(f.x, f.z)) * Mathf::Rad2Deg;
                 float err = Mathf::deltaAngle(cannon->yaw, want);
                 cannon->Turn(std::fabs(err) < 1.5f ? 0 : (err > 0 ? 1 : -1));
                 cannon->Spray(std::fabs(err) < 3);
@@ -259,9 +268,10 @@ TEST_F(CareerPlay, TheRecordedKeysOfLevelOneStillWinItInProcess) {
         }
         d.releaseAll();
         ASSERT_TRUE(GameManager::completecheck);
-        std::ofstream(kLevelOneKeys) << "# Level 1 on the keyboard keys, recorded from the test driver\n"
-                                     << "# (CAREER_RECORD_KEYS=1 parvolo_tests --gtest_filter='*RecordedKeys*').\n"
-                                     << d.script(first, app.engine().time().frameCount + 30);
+        std::ofstream(kLevelOneKeys)
+            << "# Level 1 on the keyboard keys, recorded from the test driver\n"
+            << "# (CAREER_RECORD_KEYS=1 parvolo_tests --gtest_filter='*RecordedKeys*').\n"
+            << d.script(first, app.engine().time().frameCount + 30);
         HeadlessApp fresh;
         std::swap(app, fresh);
     }
@@ -278,8 +288,10 @@ TEST_F(CareerPlay, TheRecordedKeysOfLevelOneStillWinItInProcess) {
         words >> cmd >> a >> b;
         if (cmd == "frames") app.step(std::stoi(a));
         if (cmd == "key") {
-            if (b == "down") app.engine().input().keyDown(a);
-            else app.engine().input().keyUp(a);
+            if (b == "down")
+                app.engine().input().keyDown(a);
+            else
+                app.engine().input().keyUp(a);
             app.step();
         }
     }
@@ -293,36 +305,37 @@ TEST(CareerScript, FromTheMenuIntoLevelOneAndWinItOnTheKeyboard) {
     ASSERT_TRUE(in) << kLevelOneKeys;
     std::stringstream keys;
     keys << in.rdbuf();
-    std::string script = "# From the boot scene into the menu, its career mode and level 1; the instructions\n"
-                         "# closed, the level driven on the keyboard keys to its end.\n"
-                         "set int Privacy 1\n"
-                         "seconds 4.5\n"
-                         "expect scene MainMenu\n"
-                         "call gui.SelectCareer\n"
-                         "expect int Mode 1\n"
-                         "expect int LevelCompleted 1\n"
-                         "tap @gui.level[0]\n"
-                         "expect int Level 1\n"
-                         "seconds 8\n"
-                         "expect scene SampleScene 1\n"
-                         "expect active Level01\n"
-                         "expect active Bus0\n"
-                         "expect active Panels/Instructions\n"
-                         "expect int Cash 0\n"
-                         "seconds 1.5\n"
-                         "tap Panels/Instructions/Card/Start\n"
-                         "expect active vico_Canvas\n"
-                         "expect field CountdownScript.canCount true\n" +
-                         keys.str() +
-                         "expect active Panels/Complete\n"
-                         "expect field GameManager.completecheck true\n"
-                         "expect int Cash 200\n"
-                         "expect int LevelCompleted 2\n"
-                         "tap Panels/Complete/Card/Next\n"
-                         "frames 2\n"
-                         "expect int Level 2\n"
-                         "expect active Level02\n"
-                         "expect active Panels/Instructions/Card/Page2\n";
+    std::string script =
+        "# From the boot scene into the menu, its career mode and level 1; the instructions\n"
+        "# closed, the level driven on the keyboard keys to its end.\n"
+        "set int Privacy 1\n"
+        "seconds 4.5\n"
+        "expect scene MainMenu\n"
+        "call gui.SelectCareer\n"
+        "expect int Mode 1\n"
+        "expect int LevelCompleted 1\n"
+        "tap @gui.level[0]\n"
+        "expect int Level 1\n"
+        "seconds 8\n"
+        "expect scene SampleScene 1\n"
+        "expect active Level01\n"
+        "expect active Bus0\n"
+        "expect active Panels/Instructions\n"
+        "expect int Cash 0\n"
+        "seconds 1.5\n"
+        "tap Panels/Instructions/Card/Start\n"
+        "expect active vico_Canvas\n"
+        "expect field CountdownScript.canCount true\n" +
+        keys.str() +
+        "expect active Panels/Complete\n"
+        "expect field GameManager.completecheck true\n"
+        "expect int Cash 200\n"
+        "expect int LevelCompleted 2\n"
+        "tap Panels/Complete/Card/Next\n"
+        "frames 2\n"
+        "expect int Level 2\n"
+        "expect active Level02\n"
+        "expect active Panels/Instructions/Card/Page2\n";
     TempDir dir;
     std::ofstream(dir.path() + "/career.script") << script;
     // Offline: no interstitial stands in front of the game while the loading bar fills.

@@ -57,11 +57,14 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
          },
          true, false, true, true},
         {"WaterFail",
-         [](FailRulesTest& t) { t.find("Water")->getComponent<WaterFail>()->onTriggerEnter(t.busCollider()); },
+         [](FailRulesTest& t) {
+             t.find("Water")->getComponent<WaterFail>()->onTriggerEnter(t.busCollider());
+         },
          false, false, true, true},
         {"distanceFail",
          [](FailRulesTest& t) {
-             t.find("Escort2")->transform().setPosition(t.bus().transform().position() + Vector3(0, 0, 50.01f));
+             t.find("Escort2")->transform().setPosition(t.bus().transform().position() +
+                                                        Vector3(0, 0, 50.01f));
              t.find("Escort2")->getComponent<distanceFail>()->setEnabled(true);
              t.app.step();
          },
@@ -73,12 +76,14 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
          true, true, true, true},
         {"endPointLevel11",
          [](FailRulesTest& t) {
-             t.find("Finish")->getComponent<endPointLevel11>()->onTriggerEnter(*t.find("Rival")->getComponent<Collider>());
+             t.find("Finish")->getComponent<endPointLevel11>()->onTriggerEnter(
+                 *t.find("Rival")->getComponent<Collider>());
          },
          true, true, true, true},
         {"endpointLevel04",
          [](FailRulesTest& t) {
-             t.find("Getaway")->getComponent<endpointLevel04>()->onTriggerEnter(*t.find("Thief")->getComponent<Collider>());
+             t.find("Getaway")->getComponent<endpointLevel04>()->onTriggerEnter(
+                 *t.find("Thief")->getComponent<Collider>());
          },
          true, true, false, false},
         {"prisonerend",

@@ -96,7 +96,8 @@ TEST_F(FireTest, OneStepOfWaterPutsTheFireOutAndTheLevelEndsLikeAnyOther) {
     app.run(4.9);
     EXPECT_TRUE(fire().p->emissionEnabled);
     app.run(0.2);
-    for (auto* flames : {fire().p.get(), fire().p1.get(), fire().p2.get()}) EXPECT_FALSE(flames->emissionEnabled);
+    for (auto* flames : {fire().p.get(), fire().p1.get(), fire().p2.get()})
+        EXPECT_FALSE(flames->emissionEnabled);
     // The bus standing in the fire's volume is "anything" in it: the end is two seconds away.
     fire().onTriggerStay(busCollider());
     fire().onTriggerStay(busCollider());

@@ -67,12 +67,11 @@ TEST_F(GameManagerTest, CompletionPaysAndUnlocksTheNextLevelOnly) {
         bool nextShown;
     };
     const Case cases[] = {
-        {4, 4, 5, true},     // the highest unlocked level opens the next
-        {2, 5, 5, true},     // replaying an earlier level opens nothing
-        {7, 5, 6, true},     // one more at the most
-        {10, 10, 10, false}, // the last level: no next level, count stays
-        {10, 9, 10, false},
-        {9, 9, 10, true},
+        {4, 4, 5, true},      // the highest unlocked level opens the next
+        {2, 5, 5, true},      // replaying an earlier level opens nothing
+        {7, 5, 6, true},      // one more at the most
+        {10, 10, 10, false},  // the last level: no next level, count stays
+        {10, 9, 10, false},  {9, 9, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " with " << c.unlockedBefore);

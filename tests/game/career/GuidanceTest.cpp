@@ -43,8 +43,8 @@ TEST_F(GuidanceTest, ProximitySwitchesShowUpToTheirRadiusInclusive) {
         bool fixedShown, radiusShown;
     };
     // finddistance: 30; Object_ON_OFF: its clearDistance, 40 as created.
-    const Case cases[] = {{29, true, true}, {30, true, true}, {30.01f, false, true}, {40, false, true},
-                          {40.01f, false, false}};
+    const Case cases[] = {
+        {29, true, true}, {30, true, true}, {30.01f, false, true}, {40, false, true}, {40.01f, false, false}};
     for (Case c : cases) {
         SCOPED_TRACE(c.distance);
         HeadlessApp fresh;

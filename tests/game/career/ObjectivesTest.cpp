@@ -243,7 +243,9 @@ TEST_F(ObjectivesTest, EndMarkersCompleteOnTheirOwnTagOnly) {
     find("Debug")->getComponent<OntriggerPoints>()->onTriggerEnter(collider("Marker", "EndPoint"));
     EXPECT_TRUE(app.log().contains("collided"));
 
-    find("Destination")->getComponent<endpointLevel13>()->onTriggerEnter(*find("Escort1")->getComponent<Collider>());
+    find("Destination")
+        ->getComponent<endpointLevel13>()
+        ->onTriggerEnter(*find("Escort1")->getComponent<Collider>());
     EXPECT_TRUE(shown("Complete"));
     EXPECT_FALSE(moving("Escort1"));
     EXPECT_FALSE(moving("Escort2"));
