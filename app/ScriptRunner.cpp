@@ -218,7 +218,10 @@ ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine),
     engine_.log().setSink([this](Log::Level level, const std::string& text) { onLog(int(level), text); });
 }
 
-ScriptRunner::~ScriptRunner() { engine_.log().setSink(nullptr); }
+ScriptRunner::~ScriptRunner() {
+    engine_.log().setSink(nullptr);
+    if (Autopilot* ap = Autopilot::find(engine_)) ap->onResult = nullptr;  // it printed to this runner
+}
 
 bool ScriptRunner::parse(const std::string& text, std::string& error) {
     commands_.clear();
