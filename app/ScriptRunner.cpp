@@ -218,10 +218,7 @@ ScriptRunner::ScriptRunner(Engine& engine, std::ostream& out) : engine_(engine),
     engine_.log().setSink([this](Log::Level level, const std::string& text) { onLog(int(level), text); });
 }
 
-ScriptRunner::~ScriptRunner() {
-    engine_.log().setSink(nullptr);
-    if (Autopilot* ap = Autopilot::find(engine_)) ap->onResult = nullptr;  // it printed to this runner
-}
+ScriptRunner::~ScriptRunner() { engine_.log().setSink(nullptr); }
 
 bool ScriptRunner::parse(const std::string& text, std::string& error) {
     commands_.clear();
@@ -448,7 +445,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (m.empty()) lv = mode == Autopilot::Parking ? store.GetInt("Parking") : store.GetInt("Level");
         Autopilot* ap = Autopilot::attach(engine_, mode, std::max(1, int(lv)));
         ap->setEnabled(true);
-        ap->onResult = [this](const Autopilot::Result& r) { out_ << r.line() << "\n"; };
+        // Through the log, which this runner prints while it runs.
+        ap->onResult = [&engine = engine_](const Autopilot::Result& r) { engine.log().info(r.line()); };
     } else if (c.verb == "dump") {
         nlohmann::json j = nlohmann::json::object();
         for (const auto& [type, key] : storeKeys(store)) {
