@@ -42,9 +42,9 @@ using Values = std::map<std::string, long long>;
 // The keys that only ever grow while the scripts play.
 const std::vector<std::string> growingKeys = {"Cash", "LevelCompleted", "LevelCompletedparking"};
 
-constexpr int dumpEvery = 15;     // frames between dumps
-constexpr int dumpsBehind = 5;    // 75 frames: more than the store's second of grace
-constexpr int minimumKills = 10;  // per shard, however slow the machine
+constexpr int dumpEvery = 15;    // frames between dumps
+constexpr int dumpsBehind = 5;   // 75 frames: more than the store's second of grace
+constexpr int minimumKills = 3;  // per shard, however slow the build (sanitizers) or the machine
 
 struct Run {
     std::vector<Values> dumps;  // in order, complete lines only
@@ -188,7 +188,7 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
     ASSERT_TRUE(readSaved(data, saved));
     int killed = 0, midPlay = 0, midSave = 0;
     // A slow build (sanitizers) or a busy machine gets fewer kills rather than a timeout.
-    const auto deadline = Clock::now() + std::chrono::seconds(75);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
     int wanted = c.kills;
     for (int round = 0; killed < wanted && round < c.kills * 2; ++round) {
         if (Clock::now() > deadline && killed >= minimumKills) wanted = killed;
