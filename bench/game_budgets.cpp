@@ -387,56 +387,36 @@ int main(int argc, char** argv) {
     using namespace pv::bench;
     if (argc == 3 && std::string(argv[1]) == "--career-run") return careerRunChild(argv[2]);
     benchmark::Initialize(&argc, argv);
+    // Every case times itself (manual time) over a fixed number of iterations.
+    auto add = [](const std::string& name, int iterations, benchmark::TimeUnit unit, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)->UseManualTime()->Iterations(iterations)->Unit(unit);
+    };
     const auto scenes = buildScenes();
-    for (const auto& s : scenes) {
-        if (s == pv::Scenes::Boot) continue;
-        benchmark::RegisterBenchmark(("Frame/" + s).c_str(),
-                                     [s](benchmark::State& st) { runFrames(st, sourceContent(), s, s); })
-            ->UseManualTime()
-            ->Iterations(planFor(s).total())
-            ->Unit(benchmark::kMicrosecond);
-    }
+    for (const auto& s : scenes)
+        if (s != pv::Scenes::Boot)
+            add("Frame/" + s, planFor(s).total(), benchmark::kMicrosecond,
+                [s](benchmark::State& st) { runFrames(st, sourceContent(), s, s); });
     static TempFolder heavy;
-    if (std::find(scenes.begin(), scenes.end(), pv::Scenes::FreeRide) != scenes.end()) {
-        benchmark::RegisterBenchmark("Frame/SampleScene 3 x4 traffic",
-                                     [](benchmark::State& st) {
-                                         static const std::string content = heavyTrafficContent(heavy.path());
-                                         if (content.empty()) {
-                                             st.SkipWithError("no CityTraffic prefab");
-                                             for (auto _ : st) {
-                                             }
-                                             return;
-                                         }
-                                         runFrames(st, content, pv::Scenes::FreeRide,
-                                                   "SampleScene 3 x4 traffic");
-                                     })
-            ->UseManualTime()
-            ->Iterations(planFor(pv::Scenes::FreeRide).total())
-            ->Unit(benchmark::kMicrosecond);
-    }
+    if (std::find(scenes.begin(), scenes.end(), pv::Scenes::FreeRide) != scenes.end())
+        add("Frame/SampleScene 3 x4 traffic", planFor(pv::Scenes::FreeRide).total(), benchmark::kMicrosecond,
+            [](benchmark::State& st) {
+                static const std::string content = heavyTrafficContent(heavy.path());
+                if (content.empty()) {
+                    st.SkipWithError("no CityTraffic prefab");
+                    for (auto _ : st) {
+                    }
+                    return;
+                }
+                runFrames(st, content, pv::Scenes::FreeRide, "SampleScene 3 x4 traffic");
+            });
     for (bool cold : {true, false})
         for (const auto& s : scenes)
-            benchmark::RegisterBenchmark(("Load/" + s + (cold ? " (cold)" : " (warm)")).c_str(),
-                                         [s, cold](benchmark::State& st) { runLoad(st, s, cold); })
-                ->UseManualTime()
-                ->Iterations(5)
-                ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup/in process", BM_StartupInProcess)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup/binary", BM_StartupBinary)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Startup/boot splash", BM_BootToMenu)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Memory/career run", BM_CareerRunMemory)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+            add("Load/" + s + (cold ? " (cold)" : " (warm)"), 5, benchmark::kMillisecond,
+                [s, cold](benchmark::State& st) { runLoad(st, s, cold); });
+    add("Startup/in process", 5, benchmark::kMillisecond, BM_StartupInProcess);
+    add("Startup/binary", 5, benchmark::kMillisecond, BM_StartupBinary);
+    add("Startup/boot splash", 1, benchmark::kMillisecond, BM_BootToMenu);
+    add("Memory/career run", 1, benchmark::kMillisecond, BM_CareerRunMemory);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 

@@ -76,28 +76,15 @@ inline bool isGameplay(const std::string& scene) {
 // Throttle on, a touch of steering now and then, a brake: the bus rolls, turns and stops over
 // each ten seconds.
 inline void drive(Input& in, long frame) {
-    switch (frame % 600) {
-        case 0:
-            in.keyDown("up");
-            break;
-        case 240:
-            in.keyDown("left");
-            break;
-        case 300:
-            in.keyUp("left");
-            break;
-        case 420:
-            in.keyUp("up");
-            break;
-        case 430:
-            in.keyDown("down");
-            break;
-        case 520:
-            in.keyUp("down");
-            break;
-        default:
-            break;
-    }
+    struct Step {
+        long at;
+        const char* key;
+        bool down;
+    };
+    static const Step steps[] = {{0, "up", true},    {240, "left", true}, {300, "left", false},
+                                 {420, "up", false}, {430, "down", true}, {520, "down", false}};
+    for (const Step& s : steps)
+        if (frame % 600 == s.at) s.down ? in.keyDown(s.key) : in.keyUp(s.key);
 }
 
 // Median and 99th percentile of a set of samples (nearest rank on the sorted samples).
