@@ -13,6 +13,7 @@
 #include "game/career/checkpoints.h"
 #include "game/core/AdEntryPoints.h"
 #include "game/core/Keys.h"
+#include "game/core/OnlineAction.h"
 #include "game/core/Progression.h"
 #include "game/core/Scenes.h"
 #include "game/vehicle/breaklights.h"
@@ -185,14 +186,7 @@ void GameManager::horn2() {
 }
 
 void GameManager::openurl(const std::string& urll) {
-    guarded("openurl", [&] {
-        if (application().online()) {
-            application().openURL(urll);
-        } else {
-            NoInternet->setActive(true);
-            callLater("OffIntrnetPanel", 1);
-        }
-    });
+    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void GameManager::OffIntrnetPanel() {

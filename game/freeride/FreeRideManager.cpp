@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AdEntryPoints.h"
 #include "game/core/Keys.h"
+#include "game/core/OnlineAction.h"
 #include "game/core/Progression.h"
 #include "game/core/Scenes.h"
 #include "game/vehicle/breaklights.h"
@@ -120,14 +121,7 @@ void FreeRideManager::collected() {
 }
 
 void FreeRideManager::openurl(const std::string& urll) {
-    guarded("openurl", [&] {
-        if (application().online()) {
-            application().openURL(urll);
-        } else {
-            NoInternet->setActive(true);
-            callLater("OffIntrnetPanel", 1);
-        }
-    });
+    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void FreeRideManager::OffIntrnetPanel() {

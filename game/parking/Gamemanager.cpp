@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AdEntryPoints.h"
 #include "game/core/Keys.h"
+#include "game/core/OnlineAction.h"
 #include "game/core/Progression.h"
 #include "game/parking/Cam_Move_Anim.h"
 
@@ -224,14 +225,7 @@ void Gamemanager::horn2() {
 }
 
 void Gamemanager::openurl(const std::string& urll) {
-    guarded("openurl", [&] {
-        if (application().online()) {
-            application().openURL(urll);
-        } else {
-            NoInternet->setActive(true);
-            callLater("OffIntrnetPanel", 1);
-        }
-    });
+    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void Gamemanager::OffIntrnetPanel() {
