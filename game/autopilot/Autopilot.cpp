@@ -42,7 +42,9 @@ PV_COMPONENT(Autopilot) {
         .field("freeRideSeconds", &Autopilot::freeRideSeconds)
         .field("giveUpSeconds", &Autopilot::giveUpSeconds)
         .field("stuckSeconds", &Autopilot::stuckSeconds)
-        .field("trace", &Autopilot::trace);
+        .field("trace", &Autopilot::trace)
+        .field("driver", &Autopilot::driver)
+        .field("seed", &Autopilot::seed);
 }
 
 namespace {
@@ -91,6 +93,8 @@ int Autopilot::modeFromName(const std::string& name) {
     return 0;
 }
 
+bool Autopilot::driverKnown(const std::string& name) { return name == "perfect" || name == "human"; }
+
 Autopilot* Autopilot::find(Engine& engine) {
     for (SceneObject* root : engine.persistentScene().roots())
         if (root)
@@ -134,6 +138,13 @@ void Autopilot::send(const AutopilotInput& e) {
 }
 
 void Autopilot::setDriving(const BusInput& in) {
+    if (human_) {
+        // A person's hands on the keys, a reaction time behind what the situation asks for.
+        SceneObject* bus = engine().findWithTag("Player");
+        BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
+        holdKeys(human_->keys(in, ctl ? ctl->steerInput() : 0.0f, time().time));
+        return;
+    }
     auto axis = [&](const char* name, float now, float before) {
         if (!sentAny_ || now != before) send(AutopilotInput::axis(name, now));
     };
@@ -145,9 +156,29 @@ void Autopilot::setDriving(const BusInput& in) {
     sentAny_ = true;
 }
 
+void Autopilot::holdKeys(const DriveKeys& k) {
+    auto key = [&](const char* name, bool now, bool before) {
+        if (now != before || (!keysAny_ && now)) send(AutopilotInput::key(name, now));
+    };
+    key("left", k.left, keys_.left);
+    key("right", k.right, keys_.right);
+    key("up", k.up, keys_.up);
+    key("down", k.down, keys_.down);
+    key("space", k.space, keys_.space);
+    keys_ = k;
+    keysAny_ = true;
+}
+
 void Autopilot::letGo() {
     if (finger_) finger_->releaseAll();
-    if (sentAny_) setDriving(BusInput{});
+    if (keysAny_) holdKeys(DriveKeys{});
+    if (sentAny_ && !human_) setDriving(BusInput{});
+}
+
+bool Autopilot::humanStillReading(double shownSince, bool reading) {
+    // The perfect driver acts at once; a person reads the page, or notices the button, first.
+    if (!human_) return false;
+    return time().time - shownSince < (reading ? human_->readingSeconds() : human_->reactionSeconds());
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -362,6 +393,10 @@ void Autopilot::newAttempt() {
     levelStart_ = time().time;
     driving_ = false;
     hint_.reset();
+    const bool human = driver == "human";
+    tuning_ = human ? HumanHands::tuning() : AutopilotTuning{};
+    human_ = human ? std::make_unique<HumanHands>(uint32_t(seed) * 101u + uint32_t(r.mode * 64 + r.level)) : nullptr;
+    instructionsSince_ = skipSince_ = -1;
     pilot_ = std::make_unique<Pilot>(tuning_, stuckSeconds);
     carTries_ = 0;
     letGo();
@@ -474,12 +509,16 @@ void Autopilot::careerExtras(bool& driving) {
     if (shown(gm.Instruction_Panel)) {
         driving = false;
         if (shown(gm.FadeinScreen)) return;  // the fade-in lies over it
+        if (instructionsSince_ < 0) instructionsSince_ = time().time;
+        if (humanStillReading(instructionsSince_, true)) return;
         tapOp("Instruction_Next");
         return;
     }
     // A cutscene with a skip button: skip it.
     if (!shown(gm.vico_Canvas) && finger_->buttonCalling("skip")) {
         driving = false;
+        if (skipSince_ < 0) skipSince_ = time().time;
+        if (humanStillReading(skipSince_, false)) return;
         tapOp("skip");
         return;
     }
@@ -568,6 +607,7 @@ void Autopilot::drive() {
         return;
     }
     Situation s = Situation::look(engine(), *bus, *ctl, result_.mode, tuning_);
+    if (human_) pilot_->wander(human_->wander(s.now, s.bus.speed));
     setDriving(pilot_->decide(s));
     if (trace && time().frameCount % 60 == 0)
         log().info("autopilot: t " + fmt(s.now - levelStart_) + " " + where() + ", speed " + fmt(s.bus.speed) +

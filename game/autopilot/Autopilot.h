@@ -26,6 +26,7 @@
 #include "engine/core/Object.h"
 #include "game/autopilot/AutopilotInput.h"
 #include "game/autopilot/AutopilotTuning.h"
+#include "game/autopilot/HumanHands.h"
 #include "game/autopilot/Pilot.h"
 #include "packages/vehicle/BusInput.h"
 
@@ -49,9 +50,14 @@ class Autopilot : public Component {
     float giveUpSeconds = 300;     // a level without a countdown is lost after this long
     float stuckSeconds = 25;       // no progress this long with the controls up: lost
     bool trace = false;            // a log line a second while driving (position, speeds, route)
+    // Who drives: "perfect" (aims at once, knows every route) or "human" (a person's limits,
+    // HumanHands.h: a reaction time, keys, a lower top speed, a wandering line, time to read).
+    std::string driver = "perfect";
+    int seed = 1;  // the human driver's wander and reading times
 
     static const char* modeName(int mode);  // "career", "parking", "freeride"
     static int modeFromName(const std::string& name);  // 0 when unknown
+    static bool driverKnown(const std::string& name);  // "perfect" or "human"
     // Puts an autopilot on a new object that survives scene loads (or returns the one there).
     static Autopilot* attach(Engine& engine, int mode, int level);
     static Autopilot* find(Engine& engine);
@@ -85,6 +91,8 @@ class Autopilot : public Component {
     enum class Phase { Waiting, Menu, Level, Done };
     void send(const AutopilotInput& e);
     void setDriving(const BusInput& in);
+    void holdKeys(const DriveKeys& keys);
+    bool humanStillReading(double shownSince, bool reading);
     void letGo();
     void finish(Outcome o, const std::string& reason);
     bool tapOp(const std::string& op, int arg = -1000000);
@@ -122,6 +130,10 @@ class Autopilot : public Component {
     std::string lastMenuProblem_;
     BusInput sent_;
     bool sentAny_ = false;
+    std::unique_ptr<HumanHands> human_;
+    DriveKeys keys_;
+    bool keysAny_ = false;
+    double instructionsSince_ = -1, skipSince_ = -1;  // when the human first saw each
     bool driving_ = false;
     bool leaving_ = false;  // a demo pressed next, restart or home and waits for the scene
     int retries_ = 0;

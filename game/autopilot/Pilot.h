@@ -20,6 +20,8 @@ class Pilot {
 
     void newRoute(std::optional<RoutePath> path, double now) { route_.newRoute(std::move(path), now); }
     BusInput decide(const Situation& s);
+    // Keeps the line this far right of the route (m): a person's wander.
+    void wander(float metres) { route_.driver.tuning.lateralOffset = metres; }
 
     // No progress after every recovery: the level is lost.
     bool stuck() const { return route_.stuck(); }

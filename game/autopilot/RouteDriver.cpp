@@ -198,6 +198,7 @@ BusInput RouteDriver::drive(const BusState& bus, float dt, float obstacleDistanc
         float left = leg.length() - s_;
         if (left < reach) aim = leg.at(leg.length() + std::max(0.0f, reach - left) * 0.5f);
     }
+    if (tuning.lateralOffset != 0) aim = aim + rightOf(leg.direction(s_ + reach)) * tuning.lateralOffset;
     target_ = speedLimit(bus, obstacleDistance, speedCap);
     return pedals(bus, leg.reverse ? -target_ : target_, steerToward(bus, aim));
 }

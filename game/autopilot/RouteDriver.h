@@ -44,6 +44,7 @@ struct DriverTuning {
     float leadPerSpeed = 0.45f;    // more for each m/s
     float reverseLead = 4.5f;      // m beyond the rear axle when backing
     bool stopAtEnd = true;         // false: drive through the route's end at speed (a finish line)
+    float lateralOffset = 0;       // m right of the route that the line keeps to (a person's wander)
 };
 
 class RouteDriver {
