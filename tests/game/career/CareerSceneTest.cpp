@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/career/CountdownScript.h"
 #include "game/career/GameManager.h"
+#include "game/career/FireFighter.h"
 #include "game/career/WaterCannon.h"
 #include "game/career/distanceFail.h"
 #include "game/core/RouteHint.h"
@@ -227,12 +228,16 @@ TEST_F(CareerPlay, TheOtherBusesWinTheCutsceneAndFireLevelsToo) {
                 if (c.jetControls) sawJetControls = sawJetControls || shown(c.jetControls);
                 auto* cannon = find("Level09/WaterCannon")->getComponent<WaterCannon>();
                 Vector3 from = cannon->transform().position();
-                Vector3 fire = find("Level09/Fire")->transform().position();
+                bool buildingOut = find("Level09/Fire")->getComponent<FireFighter>()->out();
+                Vector3 fire = find(buildingOut ? "Level09/CarFire" : "Level09/Fire")->transform().position();
                 Vector3 f = d.bus().transform().forward();
                 float want =
                     (std::atan2(fire.x - from.x, fire.z - from.z) - std::atan2(f.x, f.z)) * Mathf::Rad2Deg;
                 float err = Mathf::deltaAngle(cannon->yaw, want);
                 cannon->Turn(std::fabs(err) < 1.5f ? 0 : (err > 0 ? 1 : -1));
+                float flat = std::hypot(fire.x - from.x, fire.z - from.z);
+                float pitchErr = std::atan2(fire.y + 1 - from.y, flat) * Mathf::Rad2Deg - cannon->pitch;
+                cannon->Tilt(std::fabs(pitchErr) < 1.5f ? 0 : (pitchErr > 0 ? 1 : -1));
                 cannon->Spray(std::fabs(err) < 3);
             },
             [] { return GameManager::completecheck; }, 150);
