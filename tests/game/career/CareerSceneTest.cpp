@@ -96,6 +96,7 @@ TEST_F(CareerStart, EveryLevelStartsWithItsObjectBusPoseAndPageAndAnIdleCountdow
             EXPECT_EQ(shown("HUD/Strength"), level == 4);
             EXPECT_EQ(shown("HUD/GateCount"), level == 10);
             EXPECT_FALSE(shown("HUD/Fuel"));
+            EXPECT_FALSE(shown("HUD/Escort")) << "shown once the escort starts";
             app.step();
             EXPECT_GT(countdownFill(), 0);
         }
