@@ -46,12 +46,18 @@ class CareerAttempt : public CareerScene {
         return *c;
     }
     Collider& colliderOf(const std::string& path) { return colliderOf(*find(path)); }
+    Collider& busCollider() { return colliderOf(bus()); }
     template <class T>
     T& script(const std::string& path) {
         SceneObject* o = find(path);
         T* t = o ? o->getComponent<T>() : nullptr;
         if (!t) throw std::runtime_error("no such script at " + path);
         return *t;
+    }
+    // A trigger script at `path` entered by `who`.
+    template <class T>
+    void enter(const std::string& path, Collider& who) {
+        script<T>(path).onTriggerEnter(who);
     }
     // Runs the level's countdown out on the next frame.
     void timeUp() {
@@ -70,10 +76,10 @@ class CareerAttempt : public CareerScene {
         Vector3 at = bus().transform().position();
         find("Level05/Van1")->transform().setPosition(at + Vector3(0, 0, 32));
         find("Level05/Van2")->transform().setPosition(at + Vector3(0, 0, 20));
-        script<Level13>("Level05/EscortMarker").onTriggerEnter(colliderOf(bus()));
+        enter<Level13>("Level05/EscortMarker", busCollider());
         app.step();
     }
-    void arriveAtFire() { script<Level9>("Level09/FireMarker").onTriggerEnter(colliderOf(bus())); }
+    void arriveAtFire() { enter<Level9>("Level09/FireMarker", busCollider()); }
 };
 
 struct AttemptCase {
@@ -89,12 +95,12 @@ TEST_F(CareerAttempt, AnAttemptEndsOnceWhateverComesAfterTheEnd) {
         {"the countdown runs out at the pump, the gauge fills on", 8,
          [](CareerAttempt& t) {
              t.find("HUD/Fuel/Fill")->getComponent<Image>()->setFillAmount(0.9f);
-             t.script<gasfill>("Level08/Pump").onTriggerStay(t.colliderOf(t.bus()));
+             t.script<gasfill>("Level08/Pump").onTriggerStay(t.busCollider());
              t.timeUp();
          },
          [](CareerAttempt& t) {
              for (int i = 0; i < 120; ++i) {
-                 t.script<gasfill>("Level08/Pump").onTriggerStay(t.colliderOf(t.bus()));
+                 t.script<gasfill>("Level08/Pump").onTriggerStay(t.busCollider());
                  t.app.step();
              }
          },
@@ -108,39 +114,30 @@ TEST_F(CareerAttempt, AnAttemptEndsOnceWhateverComesAfterTheEnd) {
          },
          [](CareerAttempt& t) {
              t.app.run(6);  // the flames' and the fires' delayed ends
-             t.script<FireFighter>("Level09/Fire").onTriggerStay(t.colliderOf(t.bus()));
+             t.script<FireFighter>("Level09/Fire").onTriggerStay(t.busCollider());
              t.app.run(3);
          },
          true},
         {"the bus goes into the river, then reaches the end marker", 1,
-         [](CareerAttempt& t) { t.script<WaterFail>("City/River/WaterFail").onTriggerEnter(t.colliderOf(t.bus())); },
-         [](CareerAttempt& t) {
-             t.script<EndPointLevel3>("Level01/Terminus").onTriggerEnter(t.colliderOf(t.bus()));
-             t.app.step();
-         },
+         [](CareerAttempt& t) { t.enter<WaterFail>("City/River/WaterFail", t.busCollider()); },
+         [](CareerAttempt& t) { t.enter<EndPointLevel3>("Level01/Terminus", t.busCollider()); },
          true},
         {"a rival wins the race, then the bus crosses the line", 7,
          [](CareerAttempt& t) {
-             t.script<endPointLevel11>("Level07/Finish").onTriggerEnter(t.colliderOf("Level07/Rival0"));
+             t.enter<endPointLevel11>("Level07/Finish", t.colliderOf("Level07/Rival0"));
          },
-         [](CareerAttempt& t) {
-             t.script<endPointLevel11>("Level07/Finish").onTriggerEnter(t.colliderOf(t.bus()));
-             t.app.step();
-         },
+         [](CareerAttempt& t) { t.enter<endPointLevel11>("Level07/Finish", t.busCollider()); },
          true},
         {"the prisoner escapes, then the bus reaches the prison gate", 6,
          [](CareerAttempt& t) {
-             t.script<prisonerend>("Level06/TownExit").onTriggerEnter(t.colliderOf("Level06/Runaway"));
+             t.enter<prisonerend>("Level06/TownExit", t.colliderOf("Level06/Runaway"));
          },
-         [](CareerAttempt& t) {
-             t.script<EndPointLevel3>("Level06/PrisonGate").onTriggerEnter(t.colliderOf(t.bus()));
-             t.app.step();
-         },
+         [](CareerAttempt& t) { t.enter<EndPointLevel3>("Level06/PrisonGate", t.busCollider()); },
          true},
         {"the escort arrives, then the bus falls behind", 5,
          [](CareerAttempt& t) {
              t.escortStarts();
-             t.script<endpointLevel13>("Level05/FactoryYard").onTriggerEnter(t.colliderOf("Level05/Van1"));
+             t.enter<endpointLevel13>("Level05/FactoryYard", t.colliderOf("Level05/Van1"));
          },
          [](CareerAttempt& t) {
              t.find("Level05/Van2")->transform().setPosition(t.bus().transform().position() +
@@ -158,8 +155,8 @@ TEST_F(CareerAttempt, AnAttemptEndsOnceWhateverComesAfterTheEnd) {
              }
          },
          [](CareerAttempt& t) {
-             t.script<endpointLevel04>("Level04/Hideout").onTriggerEnter(t.colliderOf("Level04/Thief"));
-             t.script<EnemyCatch>("Level04/Thief").onTriggerEnter(t.colliderOf("Level04/Hideout"));
+             t.enter<endpointLevel04>("Level04/Hideout", t.colliderOf("Level04/Thief"));
+             t.enter<EnemyCatch>("Level04/Thief", t.colliderOf("Level04/Hideout"));
              t.timeUp();
          },
          false},
@@ -176,6 +173,7 @@ TEST_F(CareerAttempt, AnAttemptEndsOnceWhateverComesAfterTheEnd) {
         ASSERT_EQ(gm->attempt().failed(), c.failed);
         ASSERT_EQ(gm->attempt().completed(), !c.failed);
         c.later(*this);
+        app.step();
         EXPECT_EQ(gm->attempt().failed(), c.failed) << "the attempt ended once";
         EXPECT_EQ(shown("Panels/Fail"), c.failed);
         EXPECT_EQ(shown("Panels/Complete"), !c.failed);
@@ -197,12 +195,12 @@ TEST_F(CareerAttempt, NoDeviceDrivesTheBusBehindAPanelThatEndsOrHoldsPlay) {
     const Case cases[] = {
         {"the prisoner escaped", 6,
          [](CareerAttempt& t) {
-             t.script<prisonerend>("Level06/TownExit").onTriggerEnter(t.colliderOf("Level06/Runaway"));
+             t.enter<prisonerend>("Level06/TownExit", t.colliderOf("Level06/Runaway"));
          },
          "Panels/Fail"},
         {"the thief got away", 4,
          [](CareerAttempt& t) {
-             t.script<endpointLevel04>("Level04/Hideout").onTriggerEnter(t.colliderOf("Level04/Thief"));
+             t.enter<endpointLevel04>("Level04/Hideout", t.colliderOf("Level04/Thief"));
          },
          "Panels/Fail"},
         {"paused", 1, [](CareerAttempt& t) { t.gm->onPause(); }, "Panels/Pause"},
@@ -242,22 +240,22 @@ TEST_F(CareerAttempt, TheFailPanelSaysWhy) {
     };
     const Case cases[] = {
         {1, [](CareerAttempt& t) { t.timeUp(); }, "Time is up."},
-        {1, [](CareerAttempt& t) { t.script<WaterFail>("City/River/WaterFail").onTriggerEnter(t.colliderOf(t.bus())); },
+        {1, [](CareerAttempt& t) { t.enter<WaterFail>("City/River/WaterFail", t.busCollider()); },
          "The bus went into the river."},
         {4,
          [](CareerAttempt& t) {
-             t.script<EnemyCatch>("Level04/Thief").onTriggerEnter(t.colliderOf("Level04/Hideout"));
+             t.enter<EnemyCatch>("Level04/Thief", t.colliderOf("Level04/Hideout"));
              t.timeUp();
          },
          "The thief got away."},
         {6,
          [](CareerAttempt& t) {
-             t.script<prisonerend>("Level06/TownExit").onTriggerEnter(t.colliderOf("Level06/Runaway"));
+             t.enter<prisonerend>("Level06/TownExit", t.colliderOf("Level06/Runaway"));
          },
          "The prisoner escaped."},
         {7,
          [](CareerAttempt& t) {
-             t.script<endPointLevel11>("Level07/Finish").onTriggerEnter(t.colliderOf("Level07/Rival1"));
+             t.enter<endPointLevel11>("Level07/Finish", t.colliderOf("Level07/Rival1"));
          },
          "A rival finished first."},
         {5,
@@ -298,7 +296,7 @@ TEST_F(CareerAttempt, EachAttemptStartsFromTheStateAPlayerExpects) {
         SceneObject* g = find("Level10/Gate" + std::to_string(gate));
         ASSERT_NE(g, nullptr);
         g->setActive(true);
-        g->getComponent<checkpoints>()->onTriggerEnter(colliderOf(bus()));
+        g->getComponent<checkpoints>()->onTriggerEnter(busCollider());
     }
     EXPECT_EQ(checkpoints::no, 3);
     gm->home();
@@ -319,7 +317,7 @@ TEST_F(CareerAttempt, EachAttemptStartsFromTheStateAPlayerExpects) {
     start();
     app.step();
     find("Level03/HospitalMarker")->setActive(true);
-    script<pickupAmbulanceLevel>("Level03/HospitalMarker").onTriggerEnter(colliderOf(bus()));
+    enter<pickupAmbulanceLevel>("Level03/HospitalMarker", busCollider());
     app.run(1);
     ASSERT_TRUE(shown("Level03/AmbulanceCutscene"));
     find("Level03/AmbulanceCutscene/SkipCanvas/Skip")->getComponent<Button>()->click();

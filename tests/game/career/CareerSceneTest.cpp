@@ -135,6 +135,7 @@ struct FailCase {
     int level;
     std::function<void(CareerPlay&, CareerDriver&)> pilot;
     bool busFrozen, muted;
+    const char* reason;  // the fail panel's line
 };
 
 TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
@@ -149,21 +150,25 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
         };
     };
     const FailCase cases[] = {
-        {"countdown: standing still", 1, [](CareerPlay&, CareerDriver& d) { d.stop(); }, true, true},
+        {"countdown: standing still", 1, [](CareerPlay&, CareerDriver& d) { d.stop(); }, true, true,
+         "Time is up."},
         {"WaterFail: straight on down the slipway", 1,
          [](CareerPlay&, CareerDriver& d) {
              d.steerTo(0);
              d.speedTo(12);
          },
-         true, true},
+         true, true, "The bus went into the river."},
         {"EnemyCatch and endpointLevel04: the thief reaches his hideout", 4,
-         thenWait([](CareerPlay& t) { return t.moving("Level04/Thief"); }), true, true},
+         thenWait([](CareerPlay& t) { return t.moving("Level04/Thief"); }), true, true, "The thief got away."},
         {"distanceFail: the vans get away", 5,
-         thenWait([](CareerPlay& t) { return t.moving("Level05/Van2"); }), false, false},
+         thenWait([](CareerPlay& t) { return t.moving("Level05/Van2"); }), false, false,
+         "The escort fell too far behind."},
         {"prisonerend: the runaway leaves town", 6,
-         thenWait([](CareerPlay& t) { return t.moving("Level06/Runaway"); }), false, false},
+         thenWait([](CareerPlay& t) { return t.moving("Level06/Runaway"); }), false, false,
+         "The prisoner escaped."},
         {"endPointLevel11: a rival wins the race", 7,
-         thenWait([](CareerPlay& t) { return t.shown("Level07/Finish"); }), true, true},
+         thenWait([](CareerPlay& t) { return t.shown("Level07/Finish"); }), true, true,
+         "A rival finished first."},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -180,6 +185,8 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
         EXPECT_EQ(busFrozen(), c.busFrozen);
         EXPECT_EQ(AudioListener::volume == 0, c.muted);
         EXPECT_EQ(store().GetInt("Cash"), 0);
+        EXPECT_EQ(find("Panels/Fail/Card/Subtitle")->getComponent<Text>()->text, c.reason);
+        EXPECT_FALSE(shown("vico_Canvas")) << "no driving controls behind the fail panel";
     }
 }
 
