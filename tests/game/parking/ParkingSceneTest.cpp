@@ -268,22 +268,26 @@ TEST_F(ParkingScene, AnAttemptEndsOnce) {
         const char* name;
         std::function<void(Gamemanager&)> end, later;
         bool failed;
+        bool duringFlight = false;  // the end comes before the intro flight is over
     };
     const Case cases[] = {
         {"crashed, then the completion", [](Gamemanager& m) { m.fail(FailReason::hit("a cone")); },
          [](Gamemanager& m) { m.GameCompleat(); }, true},
         {"parked, then the failure", [](Gamemanager& m) { m.GameCompleat(); }, [](Gamemanager& m) { m.Gamefail(); },
          false},
+        {"crashed during the intro flight", [](Gamemanager& m) { m.fail(FailReason::hit("a cone")); },
+         [](Gamemanager&) {}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HeadlessApp fresh;
         std::swap(app, fresh);
         load(1);
-        manager->SkipCameraAnim();
+        if (!c.duringFlight) manager->SkipCameraAnim();
         manager->collected();  // a coin, so that a payment would show
         app.step();
         c.end(*manager);
+        if (c.duringFlight) manager->SkipCameraAnim();
         manager->ClickPause();
         manager->clickResume();
         c.later(*manager);
