@@ -59,8 +59,8 @@ void level8script::animation() {
         mobiledrag->setActive(true);
         for (auto& car : cars) car->setActive(true);
         GameManager& gm = career::manager();
-        // People keep walking while the game is paused or after it has failed: boarding then
-        // frees nothing behind the panel (a pause resumes to the controls).
+        // People keep walking while the game is paused and after a failure. After a failure the
+        // boarding frees nothing; while paused the controls come back with the resume.
         if (!gm.running()) return;
         career::setPlayerKinematic(engine(), false);
         gm.showDriving(true);
