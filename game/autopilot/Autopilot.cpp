@@ -540,20 +540,7 @@ bool Autopilot::fireFighting() {
     setDriving(RouteDriver::pedals(BusState{}, 0, 0));
     WaterCannon* cannon = engine().findComponent<WaterCannon>();
     SceneObject* bus = engine().findWithTag("Player");
-    // The burning fire nearest the bus (a fire of the level's scripts: FireFighter or level12).
-    Transform* fire = nullptr;
-    float best = 1e30f;
-    auto consider = [&](Component& c) {
-        if (!bus) return;
-        float d = Vector3::distance(c.transform().position(), bus->transform().position());
-        if (d < best) {
-            best = d;
-            fire = &c.transform();
-        }
-    };
-    for (FireFighter* f : allActive<FireFighter>(engine()))
-        if (!f->p || f->p->isEmitting()) consider(*f);
-    for (level12* f : allActive<level12>(engine())) consider(*f);
+    Transform* fire = bus ? fireToAim(bus->transform().position()) : nullptr;
     if (!cannon || !fire || !bus) return true;
     Vector3 from = cannon->transform().position();
     const auto& ft = tuning_.fire;
@@ -569,15 +556,46 @@ bool Autopilot::fireFighting() {
     auto holdOp = [&](const char* op, int arg, bool on) {
         if (HoldButton* h = finger_->holdCalling(op, arg)) finger_->hold(h->gameObject(), on, why);
     };
-    holdOp("Turn", 1, yawErr > ft.aimTolerance);
-    holdOp("Turn", -1, yawErr < -ft.aimTolerance);
-    holdOp("Tilt", 1, pitchErr > ft.aimTolerance);
-    holdOp("Tilt", -1, pitchErr < -ft.aimTolerance);
+    // The two buttons of an axis share the cannon's one direction, and a button let go sets it
+    // to none: the button not wanted is let go before the wanted one is pressed.
+    auto axis = [&](const char* op, float err) {
+        int want = err > ft.aimTolerance ? 1 : (err < -ft.aimTolerance ? -1 : 0);
+        for (int d : {-1, 1})
+            if (d != want) holdOp(op, d, false);
+        if (want != 0) holdOp(op, want, true);
+    };
+    axis("Turn", yawErr);
+    axis("Tilt", pitchErr);
     holdOp("Spray", 1, std::fabs(yawErr) < ft.sprayWithin);
     if (trace && time().frameCount % 60 == 0)
         log().info("autopilot: water jet yaw " + fmt(cannon->yaw) + " of " + fmt(wantYaw) + ", pitch " + fmt(cannon->pitch) +
                    " of " + fmt(wantPitch) + ", at " + fire->owner()->path());
     return true;
+}
+
+Transform* Autopilot::fireToAim(const Vector3& busAt) const {
+    // A fire level ends only when every fire of it is out, so the jet goes to the nearest fire
+    // still burning. A fire goes out a few seconds after the water first reaches it however long
+    // the spraying lasts: the perfect driver moves on once a fire has been reached, the
+    // human-like one sprays a fire until it sees the flames go out.
+    Transform* best = nullptr;
+    bool bestReached = true;
+    float bestDistance = 1e30f;
+    auto consider = [&](Component& c, bool reached) {
+        if (human_) reached = false;
+        float d = Vector3::distance(c.transform().position(), busAt);
+        bool better = !best || (reached != bestReached ? !reached : d < bestDistance);
+        if (better) {
+            best = &c.transform();
+            bestReached = reached;
+            bestDistance = d;
+        }
+    };
+    for (FireFighter* f : allActive<FireFighter>(engine()))
+        if (!f->out()) consider(*f, f->isCallPending("partical"));
+    for (level12* f : allActive<level12>(engine()))
+        if (!f->out()) consider(*f, f->isCallPending("wait"));
+    return best;
 }
 
 SceneObject* Autopilot::levelObject() const {

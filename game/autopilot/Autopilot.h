@@ -107,6 +107,7 @@ class Autopilot : public Component {
     void parkingExtras(bool& drive);
     void drive();
     bool fireFighting();
+    Transform* fireToAim(const Vector3& busAt) const;
     SceneObject* levelObject() const;
     double countdownLeft() const;
     void nextTarget(bool won);

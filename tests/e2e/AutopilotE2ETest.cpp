@@ -176,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Level, CareerMargins,
 
 // The chase gives a driver room, yet the thief still gets away from one who dawdles: a bus that
 // drives onto the start marker and then stands lets him reach his hideout 27 s in, before the
-// 30 s countdown ends (the fail panel is up with the driving controls still shown, which the
-// countdown's own fail would hide).
+// 30 s countdown ends (the fail panel says it was the thief, not the clock).
 TEST(CareerChase, TheThiefGetsAwayFromADriverWhoDawdles) {
     pv::test::TempDir dir;
     seed(dir.path(), {{"Level", 4}, {"LevelCompleted", 4}});
@@ -193,7 +192,7 @@ TEST(CareerChase, TheThiefGetsAwayFromADriverWhoDawdles) {
                              "expect inactive @GameManager.FailPanel\n"
                              "seconds 20\n"
                              "expect active @GameManager.FailPanel\n"
-                             "expect active @GameManager.vico_Canvas\n";
+                             "expect text @GameManager.FailReasonText \"The thief got away.\"\n";
     Outcome r = parvolo({"--headless", "--script", script, "--scene", "SampleScene 1", "--data-dir", dir.path()});
     EXPECT_EQ(r.code, 0) << tail(r.output, 3000);
 }

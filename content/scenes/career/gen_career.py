@@ -27,8 +27,8 @@ SCENES = os.path.dirname(HERE)
 # perfect and the human-like autopilot (`parvolo --headless --autopilot --mode career --level N
 # [--driver human]` prints them).
 KEYBOARD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 63.1, 21.8, 31.1, 34.2, 65.6]
-PERFECT_RUN_SECONDS = [22.6, 44.6, 51.8, 14.9, 36.0, 51.4, 22.3, 25.7, 31.8, 68.0]
-HUMAN_RUN_SECONDS = [24.5, 47.9, 59.4, 18.6, 36.3, 52.6, 22.9, 27.3, 28.7, 65.1]
+PERFECT_RUN_SECONDS = [22.6, 44.6, 51.8, 14.9, 36.0, 51.4, 22.3, 25.7, 26.9, 68.0]
+HUMAN_RUN_SECONDS = [24.5, 47.9, 59.4, 18.6, 36.3, 52.6, 22.9, 27.3, 33.1, 65.1]
 # Countdowns at least this long: in the chase (level 4) a bus that dawdles lets the thief reach his
 # hideout about 25 s after the instructions close, and it is the thief, not the clock, that should
 # beat a slow driver.
