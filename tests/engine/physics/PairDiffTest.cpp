@@ -22,7 +22,9 @@ std::string changes(const std::vector<unsigned>& before, const std::vector<unsig
     diffSortedPairs(b, a, [&](PairChange c, const Entry* was, const Entry* now) {
         EXPECT_EQ(was == nullptr, c == PairChange::Enter);
         EXPECT_EQ(now == nullptr, c == PairChange::Exit);
-        if (was && now) EXPECT_EQ(was->key, now->key);
+        if (was && now) {
+            EXPECT_EQ(was->key, now->key);
+        }
         const char* mark = c == PairChange::Enter ? "+" : c == PairChange::Stay ? "=" : "-";
         if (!out.empty()) out += ' ';
         out += mark + std::to_string(was ? was->key : now->key);
