@@ -375,9 +375,8 @@ void gui::showADVidra() {
 
 void gui::reardedvideo() {
     guarded("reardedvideo", [&] {
-        if (!online()) return;
-        showrewarded = true;
-        requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
+        // Sets `showrewarded` (and clears a skip request) just before the video is asked for.
+        if (online()) requestReward(*this, RewardRequest::Cash, RewardedAdnetwork::PubraRewardedVideo);
     });
 }
 

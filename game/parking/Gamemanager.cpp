@@ -184,8 +184,8 @@ void Gamemanager::clickNext() {
 }
 
 void Gamemanager::skipLevel() {
-    guarded("skipLevel", [&] { skipedd = true; });
-    requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
+    // Sets `skipedd` (and clears the menu's cash request) just before the video is asked for.
+    requestReward(*this, RewardRequest::Skip, RewardedAdnetwork::PubraRewardedVideo);
 }
 
 void Gamemanager::Skiped() {
