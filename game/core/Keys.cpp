@@ -17,13 +17,42 @@ constexpr KeyEntry fk(const FloatKey& k) { return {KeyType::Float, k.name, nullp
 constexpr KeyEntry sk(const StringKey& k) { return {KeyType::String, k.name, nullptr, nullptr, &k}; }
 
 constexpr std::array kAll{
-    ik(Mode),      ik(Level),      ik(LevelCompleted), ik(Parking),        ik(LevelCompletedparking),
-    ik(Cash),      ik(Cars),       ik(Car2),           ik(Car3),           ik(red),
-    ik(green),     ik(purple),     ik(white),          ik(yellow),         ik(red_1),
-    ik(blue_1),    ik(purple_1),   ik(white_1),        ik(yellow_1),       ik(green_2),
-    ik(blue_2),    ik(purple_2),   ik(white_2),        ik(yellow_2),       ik(BuyParkingMode),
-    ik(BuyFreeMode), ik(quality),  ik(Privacy),        ik(control),        fk(musicVol),
-    fk(CurVol),    ik(dayscount),  sk(lastgiftdatetime), ik(coins),        fk(Maonnisiri),
+    ik(Mode),
+    ik(Level),
+    ik(LevelCompleted),
+    ik(Parking),
+    ik(LevelCompletedparking),
+    ik(Cash),
+    ik(Cars),
+    ik(Car2),
+    ik(Car3),
+    ik(red),
+    ik(green),
+    ik(purple),
+    ik(white),
+    ik(yellow),
+    ik(red_1),
+    ik(blue_1),
+    ik(purple_1),
+    ik(white_1),
+    ik(yellow_1),
+    ik(green_2),
+    ik(blue_2),
+    ik(purple_2),
+    ik(white_2),
+    ik(yellow_2),
+    ik(BuyParkingMode),
+    ik(BuyFreeMode),
+    ik(quality),
+    ik(Privacy),
+    ik(control),
+    fk(musicVol),
+    fk(CurVol),
+    fk(sensitivity),
+    ik(dayscount),
+    sk(lastgiftdatetime),
+    ik(coins),
+    fk(Maonnisiri),
 };
 
 // Paint keys by bus and paint (Red, Green, Blue, Purple, White, Yellow); null where free.
@@ -54,6 +83,11 @@ const IntKey* busKey(int bus) {
         case 2: return &Car3;
         default: return nullptr;
     }
+}
+
+float steeringSensitivity(const Component& c) {
+    float v = sensitivity.get(c);
+    return v == FloatKey::missing ? kDefaultSensitivity : v;
 }
 
 std::span<const KeyEntry> all() { return kAll; }

@@ -86,6 +86,10 @@ inline constexpr IntKey Privacy{"Privacy", 0, 1};
 inline constexpr IntKey control{"control", 0, 2};  // 1 steering wheel, 2 arrow buttons
 inline constexpr FloatKey musicVol{"musicVol", 0.0f, 1.0f, 1.0f};
 inline constexpr FloatKey CurVol{"CurVol", 0.0f, 1.0f, 1.0f};
+// How quickly the steering answers the wheel, the arrows and the keys: 1 as the bus comes, up to
+// twice as quick or half as quick. Missing (never chosen) reads as 1 through steeringSensitivity.
+inline constexpr FloatKey sensitivity{"sensitivity", 0.5f, 2.0f, 1.0f};
+inline constexpr float kDefaultSensitivity = 1.0f;
 // Daily gift
 inline constexpr IntKey dayscount{"dayscount", 0, kGiftDays - 1};
 inline constexpr StringKey lastgiftdatetime{"lastgiftdatetime"};
@@ -114,6 +118,8 @@ inline constexpr IntKey yellow_2{"yellow_2", 0, 1};
 enum class Paint { Red, Green, Blue, Purple, White, Yellow };
 // The ownership key of a paint on a bus; nullptr for the bus's free paint or a bus out of range.
 const IntKey* paintKey(int bus, Paint paint);
+// The stored steering sensitivity, or 1 while the player has not chosen one.
+float steeringSensitivity(const Component& c);
 // The bus's free paint (blue, green, red for buses 0, 1, 2).
 Paint freePaint(int bus);
 // The ownership key of bus 1 or 2 ("Car2", "Car3"); nullptr for bus 0 (always owned).

@@ -32,8 +32,8 @@ TEST_F(KeysStore, EveryKeyReadsItsMissingValueAndKeepsItsType) {
                 break;
             case KeyType::Float:
                 EXPECT_EQ(e.floatKey->get(store()), 0.0f);
-                e.floatKey->set(store(), 0.25f);
-                EXPECT_EQ(e.floatKey->get(store()), 0.25f);
+                e.floatKey->set(store(), (e.floatKey->min + e.floatKey->max) / 2);
+                EXPECT_EQ(e.floatKey->get(store()), (e.floatKey->min + e.floatKey->max) / 2);
                 EXPECT_EQ(store().GetInt(e.name), 0);
                 break;
             case KeyType::String:
