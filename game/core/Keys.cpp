@@ -16,44 +16,18 @@ constexpr KeyEntry ik(const IntKey& k) { return {KeyType::Int, k.name, &k, nullp
 constexpr KeyEntry fk(const FloatKey& k) { return {KeyType::Float, k.name, nullptr, &k, nullptr}; }
 constexpr KeyEntry sk(const StringKey& k) { return {KeyType::String, k.name, nullptr, nullptr, &k}; }
 
+// clang-format off
 constexpr std::array kAll{
-    ik(Mode),
-    ik(Level),
-    ik(LevelCompleted),
-    ik(Parking),
-    ik(LevelCompletedparking),
-    ik(Cash),
-    ik(Cars),
-    ik(Car2),
-    ik(Car3),
-    ik(red),
-    ik(green),
-    ik(purple),
-    ik(white),
-    ik(yellow),
-    ik(red_1),
-    ik(blue_1),
-    ik(purple_1),
-    ik(white_1),
-    ik(yellow_1),
-    ik(green_2),
-    ik(blue_2),
-    ik(purple_2),
-    ik(white_2),
-    ik(yellow_2),
-    ik(BuyParkingMode),
-    ik(BuyFreeMode),
-    ik(quality),
-    ik(Privacy),
-    ik(control),
-    fk(musicVol),
-    fk(CurVol),
-    fk(sensitivity),
-    ik(dayscount),
-    sk(lastgiftdatetime),
-    ik(coins),
+    ik(Mode),      ik(Level),      ik(LevelCompleted), ik(Parking),        ik(LevelCompletedparking),
+    ik(Cash),      ik(Cars),       ik(Car2),           ik(Car3),           ik(red),
+    ik(green),     ik(purple),     ik(white),          ik(yellow),         ik(red_1),
+    ik(blue_1),    ik(purple_1),   ik(white_1),        ik(yellow_1),       ik(green_2),
+    ik(blue_2),    ik(purple_2),   ik(white_2),        ik(yellow_2),       ik(BuyParkingMode),
+    ik(BuyFreeMode), ik(quality),  ik(Privacy),        ik(control),        fk(musicVol),
+    fk(CurVol),    fk(sensitivity), ik(dayscount),     sk(lastgiftdatetime), ik(coins),
     fk(Maonnisiri),
 };
+// clang-format on
 
 // Paint keys by bus and paint (Red, Green, Blue, Purple, White, Yellow); null where free.
 constexpr std::array<std::array<const IntKey*, 6>, kBuses> kPaints{{
