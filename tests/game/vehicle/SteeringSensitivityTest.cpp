@@ -9,6 +9,8 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "game/core/Scenes.h"
 #include "game/vehicle/SteeringSensitivity.h"
 #include "packages/vehicle/BusControls.h"
@@ -59,6 +61,62 @@ TEST(SteeringSensitivity, AChoiceMadeDuringTheRideAppliesAtOnce) {
     app.step();
     EXPECT_FLOAT_EQ(controls->steerRate, base * 1.5f);
     EXPECT_FLOAT_EQ(controls->steeringWheel->maxAngle, 300);
+}
+
+// The control scheme and the sensitivity chosen on the main menu's settings card reach the
+// driving controls of every mode, so a player who never buys free ride can switch too.
+TEST(SteeringSensitivity, TheMenusChoiceReachesTheDrivingControlsOfEveryMode) {
+    struct Case {
+        const char* scene;
+        const char* controls;
+        const char* toDriving;  // the button that hands over the bus (null: driving at once)
+    };
+    const Case cases[] = {
+        {Scenes::Career, "vico_Canvas", "Panels/Instructions/Card/Start"},
+        {Scenes::Parking, "GamePlay/vico_Canvas", "Panels/SkipPanel/Skip"},
+        {Scenes::FreeRide, "vico_Canvas", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        test::HeadlessApp app;
+        installContent(app.engine(), kContent);
+        PreferenceStore& store = app.engine().store();
+        store.SetInt("Privacy", 1);
+        store.SetInt("Level", 1);
+        store.SetInt("Parking", 1);
+        auto click = [&](const std::string& path) {
+            SceneObject* o = app.engine().findPath(path);
+            ASSERT_NE(o, nullptr) << path;
+            ASSERT_NE(o->getComponent<Button>(), nullptr) << path;
+            o->getComponent<Button>()->click();
+            app.step();
+        };
+        app.engine().scenes().loadScene(Scenes::MainMenu);
+        app.step(2);
+        click("MenuCanvas/Main/Side/Settings");
+        click("VolumeSliders/Card/Arrows");
+        app.engine().findPath("VolumeSliders/Card/SteeringSlider")->getComponent<Slider>()->setValue(2);
+        app.step();
+
+        app.engine().scenes().loadScene(c.scene);
+        app.run(1);
+        ASSERT_EQ(app.engine().scenes().activeSceneName(), c.scene);
+        if (c.toDriving) click(c.toDriving);
+        app.step();
+        SceneObject* canvas = app.engine().findPath(c.controls);
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_TRUE(canvas->activeInHierarchy());
+        auto* controls = canvas->getComponent<BusControls>();
+        EXPECT_EQ(controls->scheme(), ControlScheme::Arrows);
+        EXPECT_TRUE(controls->arrowGroup->activeInHierarchy());
+        EXPECT_FALSE(controls->wheelGroup->activeInHierarchy());
+        EXPECT_FLOAT_EQ(controls->steeringWheel->maxAngle, 225);
+        // Held right for a fifth of a second: twice as quick as the bus comes, full lock.
+        app.engine().input().keyDown("right");
+        app.step(12);
+        EXPECT_NEAR(controls->steer(), 1.0f, 0.02f);
+        app.engine().input().keyUp("right");
+    }
 }
 
 }  // namespace
