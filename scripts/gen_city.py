@@ -1313,7 +1313,9 @@ def free_ride_scene(rng, city):
             {"component": "Slider", "minValue": 0.5, "maxValue": 2, "value": 1, "fillRect": steering + "/Fill",
              "handleRect": steering + "/Handle"}], children=[
             ui("Fill", stretch=True, components=[image("#27ae60", rounded((260, 26), 13), raycast=False)]),
-            ui("Handle", size=(40, 40), components=[image("#ffffff", {"type": "circle"})])]),
+            ui("Handle", size=(40, 40), components=[image("#ffffff", {"type": "circle"})]),
+            ui("Gentle", pos=(-70, -30), size=(120, 24), components=[text("gentle", 20, "#9aa6b2", "MiddleLeft")]),
+            ui("Quick", pos=(70, -30), size=(120, 24), components=[text("quick", 20, "#9aa6b2", "MiddleRight")])]),
     ]
     tuning_rows = []
     for row, (label, field, up, down) in enumerate([
