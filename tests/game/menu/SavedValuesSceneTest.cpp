@@ -17,6 +17,7 @@
 #include "game/career/GameManager.h"
 #include "game/core/Scenes.h"
 #include "game/menu/gui.h"
+#include "game/parking/Gamemanager.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace pv {
@@ -73,6 +74,13 @@ TEST(SavedValues, OutOfRangeValuesAreClampedReportedOnceAndSavedBack) {
              ASSERT_NE(manager, nullptr);
              EXPECT_EQ(manager->LevelText->text, "10");
              EXPECT_TRUE(manager->Levels[9]->activeSelf()) << "the last level is played";
+         }},
+        {"Parking", false, 41, 40, Scenes::Parking,
+         [](test::HeadlessApp&) {
+             Gamemanager* manager = Gamemanager::instance.get();
+             ASSERT_NE(manager, nullptr);
+             EXPECT_EQ(manager->leverNum->text, "40");
+             EXPECT_TRUE(manager->levelGameobj[39]->activeSelf()) << "the last level is played";
          }},
     };
     for (const SavedCase& c : cases) {
