@@ -571,8 +571,8 @@ def settings():
                                              "fillRect": steering + "/Fill", "handleRect": steering + "/Handle"}], [
                          obj("Fill", [fill(), image(rounded(360, 28, 14), "#30c060", raycast=False)]),
                          obj("Handle", [rect((0, 0), (44, 44)), image({"type": "circle"}, WHITE)]),
-                         label("Gentle", "gentle", 20, MUTED, (-130, -32), (120, 26), align="MiddleLeft"),
-                         label("Quick", "quick", 20, MUTED, (130, -32), (120, 26), align="MiddleRight")])]},
+                         label("Gentle", "gentle", 20, MUTED, (-130, -28), (120, 26), align="MiddleLeft"),
+                         label("Quick", "quick", 20, MUTED, (130, -28), (120, 26), align="MiddleRight")])]},
         "Card/Panel": {"components": {"RectTransform": {"sizeDelta": [680, 580]},
                                       "Image": {"sprite": rounded(680, 580, 28), "color": "#172330f6"}}},
         "Card/Title": move(246),
@@ -580,7 +580,7 @@ def settings():
         "Card/MusicSlider": move(185, 70),
         "Card/SoundLabel": move(125, -200),
         "Card/SoundSlider": move(125, 70),
-        "Card/Close": move(-240),
+        "Card/Close": move(-250),
     }}
 
 
