@@ -165,6 +165,15 @@ TEST_F(MainMenuScene, PanelsStackInTheOrderThePlayerNeeds) {
              t.app.step();
          },
          "NoticeCanvas/Quit/Card/No", "NoticeCanvas/Privacy/Card/Accept"},
+        {"the back key over the settings card", true,
+         [](MainMenuScene& t) {
+             t.tap("MenuCanvas/Main/Side/Settings");
+             t.app.engine().input().keyDown("back");
+             t.app.step();
+             t.app.engine().input().keyUp("back");
+             t.app.step();
+         },
+         "NoticeCanvas/Quit/Card/No", "VolumeSliders/Card/Close"},
         {"the settings card", true, [](MainMenuScene& t) { t.tap("MenuCanvas/Main/Side/Settings"); },
          "VolumeSliders/Card/Close", "MenuCanvas/Main/Play"},
     };
