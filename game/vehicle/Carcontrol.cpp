@@ -17,7 +17,7 @@ PV_COMPONENT(Carcontrol) {
 }
 
 void Carcontrol::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         if (!sensitivity) return;
         // Restored before the listener exists, so the restore itself stores nothing.
         sensitivity->setValue(Keys::steeringSensitivity(*this));
@@ -38,7 +38,7 @@ void Carcontrol::update() {
 }
 
 void Carcontrol::buttontrue() {
-    guarded("buttontrue", [&] {
+    guarded([&] {
         steeringselect->setActive(true);
         arrowselect->setActive(false);
         Keys::control.set(store(), 1);
@@ -46,7 +46,7 @@ void Carcontrol::buttontrue() {
 }
 
 void Carcontrol::arrowtrue() {
-    guarded("arrowtrue", [&] {
+    guarded([&] {
         steeringselect->setActive(false);
         arrowselect->setActive(true);
         Keys::control.set(store(), 2);

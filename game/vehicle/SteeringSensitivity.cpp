@@ -12,14 +12,14 @@ PV_COMPONENT(SteeringSensitivity) {
 }
 
 void SteeringSensitivity::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         baseSteerRate_ = controls->steerRate;
         if (wheel) baseMaxAngle_ = wheel->maxAngle;
     });
 }
 
 void SteeringSensitivity::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         float s = Keys::steeringSensitivity(*this);
         if (s == applied_) return;
         applied_ = s;
