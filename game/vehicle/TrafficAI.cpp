@@ -31,7 +31,7 @@ bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
         return false;
     SceneObject* hitObject = hit.gameObject();
     static const std::string untagged = "Untagged";
-    tag = hitObject ? &hitObject->tag : &untagged;
+    tag = hitObject ? &hitObject->tag.str() : &untagged;
     return true;
 }
 
