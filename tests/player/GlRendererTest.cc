@@ -265,6 +265,40 @@ TEST_F(GlRendererTest, SkyboxCameraDrawsASkyLighterAtTheHorizon) {
     EXPECT_GT(top.b, top.r);  // still blue up there
 }
 
+// Each pass states its own GL state: a second sky camera after one that drew culled meshes still
+// gets its sky (the sky triangle would be culled with the mesh pass's culling left on), and a
+// particle pass before the upscale of a scaled scene leaves no blending behind.
+TEST_F(GlRendererTest, PassesDoNotInheritEachOthersState) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.fogColor = {0.9f, 0.9f, 0.9f, 1};
+    f.sun.direction = {0, -1, 0};
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    DrawCamera right = f.cameras[0];
+    f.cameras[0].vw = 0.5f;
+    right.vx = 0.5f, right.vw = 0.5f, right.depth = 1, right.skybox = true;
+    right.position = {0, 0, 100};  // looks away from the box: only sky
+    f.cameras.push_back(right);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(40, 60), {1, 0, 0}));
+    Color skyTop = p.at(120, 0), skyHorizon = p.at(120, 60);
+    EXPECT_GT(skyHorizon.r, skyTop.r + 0.2f) << "the second camera shows its flat background, not a sky";
+
+    // Quality 1 draws the scene scaled; a half-transparent texel must not let the last frame through.
+    RenderFrame g = emptyFrame(160, 120, {0, 0, 0, 1});
+    auto half = std::make_shared<TextureData>();
+    half->width = half->height = 1;
+    half->rgba = {255, 255, 255, 128};
+    DrawMesh m = unlitBox({0, 0, 3}, 2, Color::white());
+    m.texture = half;
+    g.meshes.push_back(m);
+    g.particles.push_back({{5, 5, 5}, 0.1f, Color::white()});
+    RenderFrame red = emptyFrame(160, 120, {1, 0, 0, 1});
+    draw(red, 1);
+    p = draw(g, 1);
+    Color c = p.at(80, 60);
+    EXPECT_NEAR(c.r, c.g, 0.06f) << "red of the last frame shows through: " << c.r << "," << c.g;
+}
+
 TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {
     RenderFrame f = emptyFrame(160, 120);
     f.meshes.push_back(unlitBox({0, 0, 5}));
