@@ -270,6 +270,7 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.triangles += g->indexCount / 3;
         ++stats.shadowCasters;
     }
     Matrix4 bias;
@@ -383,6 +384,7 @@ void GlRenderer::Impl::meshPass(const DrawCamera& cam, const CameraView& view) {
         glBindVertexArray(v.gpu->vao);
         glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        stats.triangles += v.gpu->indexCount / 3;
         ++stats.meshesDrawn;
     }
 }
@@ -411,6 +413,7 @@ void GlRenderer::Impl::particlePass(const RenderFrame& f, const RenderQuality& q
     stream(particleVbo, particleVboBytes, particleVerts.data(), particleVerts.size() * sizeof(ParticleVertex));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts.size()));
     ++stats.drawCalls;
+    stats.triangles += int64_t(particleVerts.size() / 3);
 }
 
 // The scene target into the final one: a multisampled scene resolves by a same-size blit, a
@@ -487,6 +490,7 @@ void GlRenderer::Impl::uiPass(const RenderFrame& f, const std::vector<DrawUI>* o
         glBindTexture(GL_TEXTURE_2D, b.tex);
         glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
         ++stats.drawCalls;
+        stats.triangles += int64_t(b.count / 3);
     }
 }
 

@@ -27,6 +27,7 @@ class GpuCache;
 struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
     int drawCalls = 0;
+    int64_t triangles = 0;  // every pass's, the shadow map's included
 };
 
 class GlRenderer {
