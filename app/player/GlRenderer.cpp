@@ -12,6 +12,7 @@
 #include "app/player/GlShaders.h"
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
+#include "app/player/StaticBatcher.h"
 #include "app/player/UiGeometry.h"
 #include "engine/render/RenderFrame.h"
 
@@ -72,9 +73,11 @@ struct ParticleVertex {
     Color color;
 };
 
-// A visible mesh of one camera: sorted opaque first (front to back), then transparent back to front.
+// A visible mesh or static batch of one camera: sorted opaque first (front to back), then
+// transparent back to front.
 struct Visible {
-    const DrawMesh* draw;
+    const DrawMesh* draw;        // null for a batch
+    const StaticBatch* batch;    // null for a loose mesh
     const GpuMesh* gpu;
     float distance;
     bool transparent;
@@ -119,6 +122,7 @@ struct GlRenderer::Impl {
     GpuCache cache;
     FontAtlas font;
     GlStateCache gl;
+    StaticBatcher batcher;
     RendererStats stats;
     GLuint white = 0, atlas = 0, shadowTex = 0, shadowFbo = 0, uiVao = 0, uiVbo = 0, particleVao = 0,
            particleVbo = 0;
@@ -161,7 +165,7 @@ struct GlRenderer::Impl {
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
     void collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view);
-    void meshPass(const DrawCamera& cam, const CameraView& view);
+    void meshPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
     void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
     void resolveScene(int samples, int sw, int sh, int width, int height);
     void uiPass(const RenderFrame& f, const std::vector<DrawUI>* overlay, int width, int height);
@@ -260,18 +264,25 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
     gl.clear(false, true);
     gl.program(depth.id());
-    for (const DrawMesh& m : f.meshes) {
+    auto cast = [&](const GpuMesh& g, const Matrix4& mvp) {
+        glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
+        ++stats.shadowCasters;
+    };
+    for (uint32_t i : batcher.loose()) {
+        const DrawMesh& m = f.meshes[i];
         if (!m.castShadows || m.unlit || m.color.a < 0.5f) continue;
         const GpuMesh* g = cache.mesh(m.mesh, frameNo);
         if (!g) continue;
         if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
-        Matrix4 mvp = lightVp * m.world;
-        glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        stats.triangles += g->indexCount / 3;
-        ++stats.shadowCasters;
+        cast(*g, lightVp * m.world);
+    }
+    for (const StaticBatch* b : batcher.batches()) {
+        if (!b->castShadows || b->unlit || !lf.intersectsSphere(b->center, b->radius)) continue;
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) cast(*g, lightVp);
     }
     Matrix4 bias;
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
@@ -286,7 +297,6 @@ void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const RenderQu
     glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
     glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
     glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-    glUniform3f(mu.fog, l.fogStart, l.fogEnd, f.fog ? 1.0f : 0.0f);
     glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
     glUniform1i(mu.shadowMode, l.shadows ? (q.softShadows ? 2 : 1) : 0);
     glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
@@ -303,7 +313,10 @@ bool GlRenderer::Impl::cameraView(const DrawCamera& cam, const RenderQuality& q,
     v.w = std::min(int(std::lround(std::max(cam.vw, 0.0f) * sw)), sw - v.x);
     v.h = std::min(int(std::lround(std::max(cam.vh, 0.0f) * sh)), sh - v.y);
     if (v.w <= 0 || v.h <= 0) return false;
-    float farClip = std::min(cam.farClip, q.drawDistance), aspect = float(v.w) / float(v.h);
+    // The draw distance limits what a player looks along; a camera looking straight down (the
+    // mini-map) keeps its own far clip, or the ground under it would be clipped at low quality.
+    float farClip = cam.orthographic ? cam.farClip : std::min(cam.farClip, q.drawDistance);
+    const float aspect = float(v.w) / float(v.h);
     Matrix4 proj = cam.orthographic
                        ? orthographic(cam.orthographicSize * aspect, cam.orthographicSize, cam.nearClip, farClip)
                        : perspective(cam.fieldOfView, aspect, cam.nearClip, farClip);
@@ -323,7 +336,7 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
     if (cam.clearColor && cam.skybox) skyPass(f, light, cam, view);
     collectVisible(f, cam, view);
-    meshPass(cam, view);
+    meshPass(f, light, cam, view);
     particlePass(f, q, cam, view);
 }
 
@@ -346,9 +359,10 @@ void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const 
 
 void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view) {
     visible.clear();
-    for (const DrawMesh& m : f.meshes) {
-        if (m.layer >= 0 && m.layer < 32 && !(cam.cullingMask & (1u << m.layer))) continue;
-        if (m.color.a <= 0) continue;
+    auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
+    for (uint32_t i : batcher.loose()) {
+        const DrawMesh& m = f.meshes[i];
+        if (!inMask(m.layer) || m.color.a <= 0) continue;
         const GpuMesh* g = cache.mesh(m.mesh, frameNo);
         if (!g) continue;
         Vector3 c = m.world.multiplyPoint(g->center);
@@ -356,7 +370,16 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
             ++stats.meshesCulled;
             continue;
         }
-        visible.push_back({&m, g, (c - cam.position).sqrMagnitude(), m.color.a < 0.999f});
+        visible.push_back({&m, nullptr, g, (c - cam.position).sqrMagnitude(), m.color.a < 0.999f});
+    }
+    for (const StaticBatch* b : batcher.batches()) {
+        if (!inMask(b->layer)) continue;
+        if (!view.frustum.intersectsSphere(b->center, b->radius)) {
+            stats.meshesCulled += int(b->members);
+            continue;
+        }
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
+            visible.push_back({nullptr, b, g, (b->center - cam.position).sqrMagnitude(), false});
     }
     std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
         if (a.transparent != b.transparent) return !a.transparent;
@@ -364,28 +387,43 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
     });
 }
 
-void GlRenderer::Impl::meshPass(const DrawCamera& cam, const CameraView& view) {
+void GlRenderer::Impl::meshPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
+                                const CameraView& view) {
     gl.apply(kOpaqueMeshes);
     gl.program(mesh.id());
     glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, view.viewProj.m);
     glUniform3f(mu.camPos, cam.position.x, cam.position.y, cam.position.z);
+    // Fog is distance along the view: a camera looking straight down fogs by the scene's own
+    // distances, whatever the quality's draw distance.
+    const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
+    const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
+    glUniform3f(mu.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
+    static const Matrix4 identity;
+    static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (const Visible& v : visible) {
-        const DrawMesh& m = *v.draw;
         if (v.transparent) gl.apply(kTransparentMeshes);
-        float nm[9];
-        normalMatrix(m.world, nm);
-        glUniformMatrix4fv(mu.model, 1, GL_FALSE, m.world.m);
-        glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
-        glUniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform2f(mu.texScale, m.textureScale.x, m.textureScale.y);
-        glUniform1f(mu.unlit, m.unlit ? 1.0f : 0.0f);
-        GLuint tex = cache.texture(m.texture, frameNo);
+        const DrawMesh* m = v.draw;
+        if (m) {
+            float nm[9];
+            normalMatrix(m->world, nm);
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, m->world.m);
+            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
+            glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform2f(mu.texScale, m->textureScale.x, m->textureScale.y);
+        } else {  // world space, colours and texture scale baked in
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, identity.m);
+            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, identity3);
+            glUniform4f(mu.color, 1, 1, 1, 1);
+            glUniform2f(mu.texScale, 1, 1);
+        }
+        glUniform1f(mu.unlit, (m ? m->unlit : v.batch->unlit) ? 1.0f : 0.0f);
+        GLuint tex = cache.texture(m ? m->texture : v.batch->texture, frameNo);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : white);
         glBindVertexArray(v.gpu->vao);
         glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += v.gpu->indexCount / 3;
-        ++stats.meshesDrawn;
+        stats.meshesDrawn += m ? 1 : int(v.batch->members);
     }
 }
 
@@ -561,6 +599,7 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
                               {2, offsetof(ParticleVertex, cx)},
                               {4, offsetof(ParticleVertex, color)}});
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the colour of meshes without vertex colours
 
     std::string fontError;
     if (!r.font.load(&fontError) && warning) *warning = fontError + "; text is not drawn";
@@ -590,6 +629,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 
     FrameLight light = r.frameLight(frame, q);
     r.sortCameras(frame);
+    r.batcher.update(frame.meshes);
     r.shadowPass(frame, q, light);
 
     r.gl.framebuffer(separateScene ? r.scene.fbo : r.final.fbo);

@@ -7,6 +7,7 @@ inline const char* const kMeshVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;  // merged meshes carry their material colours; else white
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -16,8 +17,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 out vec4 vShadow;
+out vec4 vColor;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+    vColor = aColor;
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
@@ -34,6 +37,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vShadow;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
@@ -57,7 +61,7 @@ float shadowAt() {
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
 }
 void main() {
-    vec4 base = uColor * texture(uTex, vUv);
+    vec4 base = uColor * vColor * texture(uTex, vUv);
     vec3 c = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);

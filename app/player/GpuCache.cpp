@@ -65,16 +65,20 @@ void GpuCache::clear() {
 }
 
 void GpuCache::upload(const MeshData& m, GpuMesh& g) {
-    // Interleaved position, normal, uv; missing normals point up and missing uvs are zero.
+    // Interleaved position, normal, uv (and colour when the mesh has colours); missing normals
+    // point up and missing uvs are zero. Without colours the shader reads the constant white.
     const size_t n = m.positions.size();
-    std::vector<float> v(n * 8);
+    const bool colors = m.colors.size() == n;
+    const size_t floats = colors ? 12 : 8;
+    std::vector<float> v(n * floats);
     for (size_t i = 0; i < n; ++i) {
-        float* p = &v[i * 8];
+        float* p = &v[i * floats];
         p[0] = m.positions[i].x, p[1] = m.positions[i].y, p[2] = m.positions[i].z;
         Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
         p[3] = nr.x, p[4] = nr.y, p[5] = nr.z;
         Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
         p[6] = uv.x, p[7] = uv.y;
+        if (colors) p[8] = m.colors[i].r, p[9] = m.colors[i].g, p[10] = m.colors[i].b, p[11] = m.colors[i].a;
     }
     // Indices past the vertices would read outside the buffer: such triangles are dropped.
     std::vector<uint32_t> idx;
@@ -99,13 +103,17 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = GLsizei(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    if (colors) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
     glBindVertexArray(0);
     g.indexCount = GLsizei(idx.size());
 }
