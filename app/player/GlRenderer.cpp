@@ -73,14 +73,22 @@ struct ParticleVertex {
     Color color;
 };
 
-// A visible mesh or static batch of one camera: sorted opaque first (front to back), then
-// transparent back to front.
+// A visible mesh or static batch of one camera: sorted opaque first (front to back), cut-out
+// after them (front to back), then transparent back to front.
 struct Visible {
     const DrawMesh* draw;        // null for a batch
     const StaticBatch* batch;    // null for a loose mesh
     const GpuMesh* gpu;
+    GLuint texture;              // 0: the white texture
     float distance;
     bool transparent;
+    bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
+};
+
+// The mesh program and its uniforms; built plain and with alpha cut-out (see GlShaders.h).
+struct MeshProgram {
+    GlProgram program;
+    MeshUniforms u{};
 };
 
 // What every camera of a frame shares: the sun, the fog and the shadow map's projection.
@@ -115,8 +123,8 @@ constexpr PassState kUi{.blend = true};
 // The renderer's resources and its passes. `render()` calls the passes in order; each pass
 // states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
-    GlProgram mesh, depth, particle, ui, sky, upscale;
-    MeshUniforms mu{};
+    MeshProgram meshes[2];  // plain, cut-out
+    GlProgram depth, particle, ui, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
@@ -292,14 +300,17 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
 
 // Lighting, fog and the shadow map: the same for every camera of the frame.
 void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& l) {
-    gl.program(mesh.id());
-    glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
-    glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
-    glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
-    glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-    glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
-    glUniform1i(mu.shadowMode, l.shadows ? (q.softShadows ? 2 : 1) : 0);
-    glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
+    for (const MeshProgram& p : meshes) {
+        const MeshUniforms& mu = p.u;
+        gl.program(p.program.id());
+        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
+        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
+        glUniform1i(mu.shadowMode, l.shadows ? (q.softShadows ? 2 : 1) : 0);
+        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, l.shadows ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -357,9 +368,15 @@ void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const 
     ++stats.drawCalls;
 }
 
+// Every mesh and batch the camera's mask and frustum let through, in drawing order.
 void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view) {
     visible.clear();
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
+    auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
+        bool cutout = false;
+        GLuint tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
+        visible.push_back({m, b, g, tex, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
+    };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
         if (!inMask(m.layer) || m.color.a <= 0) continue;
@@ -370,7 +387,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
             ++stats.meshesCulled;
             continue;
         }
-        visible.push_back({&m, nullptr, g, (c - cam.position).sqrMagnitude(), m.color.a < 0.999f});
+        add(&m, nullptr, g, c, m.color.a < 0.999f);
     }
     for (const StaticBatch* b : batcher.batches()) {
         if (!inMask(b->layer)) continue;
@@ -378,30 +395,37 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
             stats.meshesCulled += int(b->members);
             continue;
         }
-        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
-            visible.push_back({nullptr, b, g, (b->center - cam.position).sqrMagnitude(), false});
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) add(nullptr, b, g, b->center, false);
     }
     std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
         if (a.transparent != b.transparent) return !a.transparent;
+        if (a.cutout != b.cutout) return !a.cutout;
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
 }
 
+// The camera's view and fog into both mesh programs, then every visible mesh in order, each with
+// its own model matrix and material (batches are in world space with their colours baked in).
 void GlRenderer::Impl::meshPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
                                 const CameraView& view) {
-    gl.apply(kOpaqueMeshes);
-    gl.program(mesh.id());
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, view.viewProj.m);
-    glUniform3f(mu.camPos, cam.position.x, cam.position.y, cam.position.z);
     // Fog is distance along the view: a camera looking straight down fogs by the scene's own
     // distances, whatever the quality's draw distance.
     const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
     const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
-    glUniform3f(mu.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
+    for (const MeshProgram& p : meshes) {
+        gl.program(p.program.id());
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform3f(p.u.camPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform3f(p.u.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
+    }
+    gl.apply(kOpaqueMeshes);
     static const Matrix4 identity;
     static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (const Visible& v : visible) {
         if (v.transparent) gl.apply(kTransparentMeshes);
+        const MeshProgram& p = meshes[v.cutout ? 1 : 0];
+        const MeshUniforms& mu = p.u;
+        gl.program(p.program.id());
         const DrawMesh* m = v.draw;
         if (m) {
             float nm[9];
@@ -410,15 +434,14 @@ void GlRenderer::Impl::meshPass(const RenderFrame& f, const FrameLight& light, c
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
             glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
             glUniform2f(mu.texScale, m->textureScale.x, m->textureScale.y);
-        } else {  // world space, colours and texture scale baked in
+        } else {
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, identity.m);
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, identity3);
             glUniform4f(mu.color, 1, 1, 1, 1);
             glUniform2f(mu.texScale, 1, 1);
         }
         glUniform1f(mu.unlit, (m ? m->unlit : v.batch->unlit) ? 1.0f : 0.0f);
-        GLuint tex = cache.texture(m ? m->texture : v.batch->texture, frameNo);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : white);
+        glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
         glBindVertexArray(v.gpu->vao);
         glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -539,19 +562,25 @@ const GpuCache& GlRenderer::cache() const { return impl_->cache; }
 
 // Compiles every program and looks its uniforms up once; samplers are fixed to their units.
 bool GlRenderer::Impl::buildPrograms(std::string* error) {
-    if (!mesh.build("mesh", kMeshVs, kMeshFs, error) || !depth.build("shadow", kDepthVs, kDepthFs, error) ||
+    const std::string meshFs = std::string("#version 300 es\n") + kMeshFsBody;
+    const std::string cutoutFs = std::string("#version 300 es\n#define ALPHA_CUT\n") + kMeshFsBody;
+    if (!meshes[0].program.build("mesh", kMeshVs, meshFs.c_str(), error) ||
+        !meshes[1].program.build("mesh (cut-out)", kMeshVs, cutoutFs.c_str(), error) ||
+        !depth.build("shadow", kDepthVs, kDepthFs, error) ||
         !particle.build("particle", kParticleVs, kParticleFs, error) || !ui.build("ui", kUiVs, kUiFs, error) ||
         !sky.build("sky", kSkyVs, kSkyFs, error) || !upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
         return false;
-    mu = {mesh.uniform("uViewProj"),   mesh.uniform("uModel"),      mesh.uniform("uNormalMat"),
-          mesh.uniform("uTexScale"),   mesh.uniform("uShadowMat"),  mesh.uniform("uTex"),
-          mesh.uniform("uShadowMap"),  mesh.uniform("uColor"),      mesh.uniform("uToSun"),
-          mesh.uniform("uSunColor"),   mesh.uniform("uAmbient"),    mesh.uniform("uCamPos"),
-          mesh.uniform("uFogColor"),   mesh.uniform("uFog"),        mesh.uniform("uUnlit"),
-          mesh.uniform("uShadowMode"), mesh.uniform("uShadowTexel")};
-    glUseProgram(mesh.id());
-    glUniform1i(mu.tex, 0);
-    glUniform1i(mu.shadowMap, 1);
+    for (MeshProgram& p : meshes) {
+        const GlProgram& m = p.program;
+        p.u = {m.uniform("uViewProj"),   m.uniform("uModel"),       m.uniform("uNormalMat"), m.uniform("uTexScale"),
+               m.uniform("uShadowMat"),  m.uniform("uTex"),         m.uniform("uShadowMap"), m.uniform("uColor"),
+               m.uniform("uToSun"),      m.uniform("uSunColor"),    m.uniform("uAmbient"),   m.uniform("uCamPos"),
+               m.uniform("uFogColor"),   m.uniform("uFog"),         m.uniform("uUnlit"),     m.uniform("uShadowMode"),
+               m.uniform("uShadowTexel")};
+        glUseProgram(m.id());
+        glUniform1i(p.u.tex, 0);
+        glUniform1i(p.u.shadowMap, 1);
+    }
     skyInvViewProj = sky.uniform("uInvViewProj");
     skyCamPos = sky.uniform("uCamPos");
     skyZenith = sky.uniform("uZenith");

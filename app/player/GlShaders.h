@@ -30,7 +30,10 @@ void main() {
 }
 )";
 
-inline const char* const kMeshFs = R"(#version 300 es
+// Built twice: as it stands, and with ALPHA_CUT defined for opaque meshes whose texture has
+// see-through texels (fences, leaves). Only that second program discards, so every other mesh
+// keeps the driver's early depth test.
+inline const char* const kMeshFsBody = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vNormal;
@@ -62,6 +65,9 @@ float shadowAt() {
 }
 void main() {
     vec4 base = uColor * vColor * texture(uTex, vUv);
+#ifdef ALPHA_CUT
+    if (base.a < 0.5) discard;
+#endif
     vec3 c = base.rgb;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);

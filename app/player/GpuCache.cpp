@@ -33,11 +33,14 @@ const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
     return &lookup(meshes_, data, frame, meshUploads);
 }
 
-GLuint GpuCache::texture(const TexturePtr& data, int64_t frame) {
+GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {
+    if (cutout) *cutout = false;
     if (!data || data->width <= 0 || data->height <= 0 ||
         data->rgba.size() < size_t(data->width) * size_t(data->height) * 4)
         return 0;
-    return lookup(textures_, data, frame, textureUploads);
+    const GpuTexture& t = lookup(textures_, data, frame, textureUploads);
+    if (cutout) *cutout = t.cutout;
+    return t.id;
 }
 
 template <class Map>
@@ -118,9 +121,11 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     g.indexCount = GLsizei(idx.size());
 }
 
-void GpuCache::upload(const TextureData& t, GLuint& tex) {
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
+    tex.cutout = false;
+    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !tex.cutout; i += 4) tex.cutout = t.rgba[i] < 128;
+    glGenTextures(1, &tex.id);
+    glBindTexture(GL_TEXTURE_2D, tex.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
     GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -143,9 +148,9 @@ void GpuCache::release(GpuMesh& g) {
     g = GpuMesh{};
 }
 
-void GpuCache::release(GLuint& tex) {
-    if (tex) glDeleteTextures(1, &tex);
-    tex = 0;
+void GpuCache::release(GpuTexture& tex) {
+    if (tex.id) glDeleteTextures(1, &tex.id);
+    tex = GpuTexture{};
 }
 
 }  // namespace pv

@@ -29,8 +29,9 @@ public:
 
     // Null for a null or empty mesh.
     const GpuMesh* mesh(const MeshPtr& data, int64_t frame);
-    // 0 for a null or empty texture (the caller draws with its white texture).
-    GLuint texture(const TexturePtr& data, int64_t frame);
+    // 0 for a null or empty texture (the caller draws with its white texture). `cutout` (may be
+    // null) tells whether any texel is less than half opaque.
+    GLuint texture(const TexturePtr& data, int64_t frame, bool* cutout = nullptr);
     // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
     void evict(int64_t frame, int afterFrames);
     void clear();
@@ -41,6 +42,10 @@ public:
     int64_t meshUploads = 0, textureUploads = 0;
 
 private:
+    struct GpuTexture {
+        GLuint id = 0;
+        bool cutout = false;
+    };
     template <class T, class G>
     struct Entry {
         std::weak_ptr<const T> owner;  // tells a freed-and-reused address from the same data
@@ -55,12 +60,12 @@ private:
     template <class Map>
     static void evictFrom(Map& map, int64_t frame, int afterFrames);
     static void upload(const MeshData& m, GpuMesh& g);
-    static void upload(const TextureData& t, GLuint& tex);
+    static void upload(const TextureData& t, GpuTexture& tex);
     static void release(GpuMesh& g);
-    static void release(GLuint& tex);
+    static void release(GpuTexture& tex);
 
     std::unordered_map<const MeshData*, Entry<MeshData, GpuMesh>> meshes_;
-    std::unordered_map<const TextureData*, Entry<TextureData, GLuint>> textures_;
+    std::unordered_map<const TextureData*, Entry<TextureData, GpuTexture>> textures_;
 };
 
 }  // namespace pv

@@ -58,7 +58,13 @@ const bool regRoundRect = Assets::registerTexture("roundrect", [](const nlohmann
         c.a *= coverage(dist);
         img.at(x, y) = c;
     });
-    return img.toTexture("roundrect", false);
+    auto tex = img.toTexture("roundrect", false);
+    // The rounded corners (and the outline) are the nine-slice borders, with a pixel of edge
+    // antialiasing; what is between them is flat and stretches without blur.
+    auto sliced = std::const_pointer_cast<TextureData>(tex);
+    const float inset = std::min(std::ceil(std::max(radius, border) + 1), 0.5f * float(std::min(w, h)));
+    for (float& b : sliced->border) b = inset;
+    return tex;
 });
 
 const bool regCircle = Assets::registerTexture("circle", [](const nlohmann::json& d) {

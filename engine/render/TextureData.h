@@ -15,6 +15,11 @@ struct TextureData {
     std::vector<uint8_t> rgba;  // width*height*4, row 0 at the top
     bool repeat = true;         // wrap mode for world textures; sprites clamp
     bool filter = true;         // bilinear + mipmaps
+    // Nine-slice insets in pixels (left, top, right, bottom): a UI image drawn larger or smaller
+    // than the sprite keeps these edges at their size and stretches only the middle. All zero: the
+    // whole sprite stretches.
+    float border[4] = {0, 0, 0, 0};
+    bool hasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
     uint32_t version = 1;
 
     Color pixel(int x, int y) const;

@@ -84,6 +84,29 @@ TEST_F(GlRendererTest, TexturesTintByColourWithMeshUvsUpFromTheBottom) {
     EXPECT_TRUE(near(p.at(80, 45), {0, 0, 0})) << "upper half shows the top row";
 }
 
+// A texture with see-through texels (a fence, leaves) on an opaque mesh: those texels show what is
+// behind, the others draw and hide it; the same once the mesh has stood still long enough to be
+// merged into a static batch.
+TEST_F(GlRendererTest, CutOutTexelsShowWhatIsBehindThem) {
+    auto t = std::make_shared<TextureData>();
+    t->width = 2, t->height = 1;
+    t->rgba = {255, 255, 255, 255, 255, 255, 255, 0};  // one half opaque, one half clear
+    t->filter = false, t->repeat = false;
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh front = unlitBox({0, 0, 3}, 2, Color::blue());
+    front.texture = t;
+    f.meshes = {unlitBox({0, 0, 20}, 20, Color::green()), front};
+    for (int frame = 0; frame < 40; ++frame) {
+        Pixels p = draw(f);
+        if (frame != 0 && frame != 39) continue;
+        SCOPED_TRACE(frame == 0 ? "loose" : "merged");
+        const Color a = p.at(50, 60), b = p.at(110, 60);
+        const bool leftOpaque = near(a, {0, 0, 1});
+        EXPECT_TRUE(leftOpaque ? near(b, {0, 1, 0}) : near(a, {0, 1, 0}) && near(b, {0, 0, 1}))
+            << a.r << "," << a.g << "," << a.b << " / " << b.r << "," << b.g << "," << b.b;
+    }
+}
+
 TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
     DrawCamera mini;
