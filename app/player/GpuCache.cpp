@@ -36,7 +36,7 @@ const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
 GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {
     if (cutout) *cutout = false;
     if (!data || data->width <= 0 || data->height <= 0 ||
-        data->rgba.size() < size_t(data->width) * size_t(data->height) * 4)
+        data->pixels().size() < size_t(data->width) * size_t(data->height) * 4)
         return 0;
     const GpuTexture& t = lookup(textures_, data, frame, textureUploads);
     if (cutout) *cutout = t.cutout;
@@ -122,12 +122,13 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
 }
 
 void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
+    const std::vector<uint8_t>& rgba = t.pixels();
     tex.cutout = false;
-    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !tex.cutout; i += 4) tex.cutout = t.rgba[i] < 128;
+    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !tex.cutout; i += 4) tex.cutout = rgba[i] < 128;
     glGenTextures(1, &tex.id);
     glBindTexture(GL_TEXTURE_2D, tex.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
