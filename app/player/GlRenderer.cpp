@@ -111,7 +111,7 @@ struct CameraView {
 constexpr PassState kFrameClear{.depthWrite = true};
 constexpr PassState kShadowCasters{.depthTest = true, .depthWrite = true, .polygonOffset = true};
 constexpr PassState kCameraClear{.depthWrite = true, .scissor = true};
-constexpr PassState kSky{.scissor = true};
+constexpr PassState kSky{.depthTest = true, .scissor = true};  // at the far plane: where nothing is
 constexpr PassState kOpaqueMeshes{.depthTest = true, .depthWrite = true, .cullBack = true, .scissor = true};
 constexpr PassState kTransparentMeshes{.depthTest = true, .cullBack = true, .blend = true, .scissor = true};
 constexpr PassState kParticles{.depthTest = true, .blend = true, .scissor = true};
@@ -173,7 +173,9 @@ struct GlRenderer::Impl {
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
     void collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view);
-    void meshPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
+    void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
+                               const CameraView& view);
+    void meshPass(bool transparent);
     void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
     void resolveScene(int samples, int sw, int sh, int width, int height);
     void uiPass(const RenderFrame& f, const std::vector<DrawUI>* overlay, int width, int height);
@@ -345,13 +347,18 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
     gl.apply(kCameraClear);
     const Color& b = cam.background;
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
-    if (cam.clearColor && cam.skybox) skyPass(f, light, cam, view);
     collectVisible(f, cam, view);
-    meshPass(f, light, cam, view);
+    setMeshCameraUniforms(f, light, cam, view);
+    meshPass(false);
+    // The sky fills only what the opaque meshes left (it is at the far plane, depth-tested), so
+    // its pixels are not shaded twice; what is see-through goes over it.
+    if (cam.clearColor && cam.skybox) skyPass(f, light, cam, view);
+    meshPass(true);
     particlePass(f, q, cam, view);
 }
 
-// A full-viewport triangle behind everything, between the background colour and the fog's.
+// A full-viewport triangle at the far plane where the opaque meshes left the background, between
+// the background colour and the fog's.
 void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const DrawCamera& cam,
                                const CameraView& view) {
     const Color& b = cam.background;
@@ -404,10 +411,9 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
     });
 }
 
-// The camera's view and fog into both mesh programs, then every visible mesh in order, each with
-// its own model matrix and material (batches are in world space with their colours baked in).
-void GlRenderer::Impl::meshPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
-                                const CameraView& view) {
+// The camera's view and fog into both mesh programs.
+void GlRenderer::Impl::setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
+                                             const CameraView& view) {
     // Fog is distance along the view: a camera looking straight down fogs by the scene's own
     // distances, whatever the quality's draw distance.
     const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
@@ -418,11 +424,16 @@ void GlRenderer::Impl::meshPass(const RenderFrame& f, const FrameLight& light, c
         glUniform3f(p.u.camPos, cam.position.x, cam.position.y, cam.position.z);
         glUniform3f(p.u.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
     }
-    gl.apply(kOpaqueMeshes);
+}
+
+// The visible opaque meshes (cut-out ones last), or the transparent ones, in their order, each
+// with its own model matrix and material (batches are in world space with their colours baked in).
+void GlRenderer::Impl::meshPass(bool transparent) {
+    gl.apply(transparent ? kTransparentMeshes : kOpaqueMeshes);
     static const Matrix4 identity;
     static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     for (const Visible& v : visible) {
-        if (v.transparent) gl.apply(kTransparentMeshes);
+        if (v.transparent != transparent) continue;
         const MeshProgram& p = meshes[v.cutout ? 1 : 0];
         const MeshUniforms& mu = p.u;
         gl.program(p.program.id());

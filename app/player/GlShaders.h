@@ -149,13 +149,13 @@ void main() {
 }
 )";
 
-// A full-viewport triangle behind everything: a sky from the horizon up, the sun's glow.
+// A full-viewport triangle at the far plane: a sky from the horizon up, the sun's glow.
 inline const char* const kSkyVs = R"(#version 300 es
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, where they are not
 }
 )";
 

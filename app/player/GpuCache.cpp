@@ -35,8 +35,10 @@ const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
 
 GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {
     if (cutout) *cutout = false;
+    // A texture that paints itself always has its pixels; its pixels are read only to upload them
+    // (they are dropped after, see upload).
     if (!data || data->width <= 0 || data->height <= 0 ||
-        data->pixels().size() < size_t(data->width) * size_t(data->height) * 4)
+        (!data->painter && data->rgba.size() < size_t(data->width) * size_t(data->height) * 4))
         return 0;
     const GpuTexture& t = lookup(textures_, data, frame, textureUploads);
     if (cutout) *cutout = t.cutout;
@@ -140,6 +142,9 @@ void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    // The GL copy is what is drawn from now on; a texture that can paint itself again does not
+    // need its pixels twice (painted again should it be uploaded again).
+    t.dropPixels();
 }
 
 void GpuCache::release(GpuMesh& g) {

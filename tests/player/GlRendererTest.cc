@@ -237,6 +237,40 @@ TEST_F(GlRendererTest, MeshesAndTexturesUploadOnceAndAgainOnlyWhenTheyChange) {
     EXPECT_EQ(cache.textureUploads - textures0, 1);
 }
 
+// A texture that paints itself is drawn from its GL copy and keeps no pixels beside it; they are
+// painted again, the same, only when read again. A sprite given its pixels keeps them (alpha hit
+// tests read them).
+TEST_F(GlRendererTest, TexturesThatPaintThemselvesKeepOnlyTheirGlCopy) {
+    auto paints = std::make_shared<int>(0);
+    auto t = std::make_shared<TextureData>();
+    t->width = 1, t->height = 1;
+    t->painter = [paints](std::vector<uint8_t>& rgba) {
+        ++*paints;
+        rgba = {0, 255, 0, 255};
+    };
+    auto sprite = std::make_shared<TextureData>();
+    sprite->width = 1, sprite->height = 1;
+    sprite->rgba = {255, 255, 255, 255};
+    sprite->repeat = false;
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh m = unlitBox({0, 0, 3}, 2, Color::white());
+    m.texture = t;
+    f.meshes.push_back(m);
+    DrawUI ui = uiImage(0, 0, 10, 10, Color::white());
+    ui.sprite = sprite;
+    f.ui.push_back(ui);
+    for (int i = 0; i < 3; ++i) {
+        Pixels p = draw(f);
+        EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0}));
+    }
+    EXPECT_EQ(*paints, 1);
+    EXPECT_FALSE(t->painted());
+    EXPECT_TRUE(t->rgba.empty());
+    EXPECT_EQ(sprite->rgba.size(), 4u);
+    EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(*paints, 2);
+}
+
 TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThem) {
     // Camera above, looking down at a ground plane with a box floating over it; the sun straight down.
     RenderFrame f = emptyFrame(160, 120);
@@ -286,6 +320,15 @@ TEST_F(GlRendererTest, SkyboxCameraDrawsASkyLighterAtTheHorizon) {
     Color top = p.at(80, 0), horizon = p.at(80, 60);
     EXPECT_GT(horizon.r, top.r + 0.2f);
     EXPECT_GT(top.b, top.r);  // still blue up there
+
+    // Meshes stand in front of the sky (it fills only what they leave); a see-through one tints it.
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    f.meshes.push_back(unlitBox({0, 1.2f, 5}, 1, {0, 1, 0, 0.5f}));
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0}));
+    const Color tinted = p.at(80, 32), sky = p.at(40, 32);
+    EXPECT_NEAR(tinted.g, 0.5f + 0.5f * sky.g, 0.08f) << "half green over the sky";
+    EXPECT_NEAR(tinted.r, 0.5f * sky.r, 0.08f);
 }
 
 // Each pass states its own GL state: a second sky camera after one that drew culled meshes still
