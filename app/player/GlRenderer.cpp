@@ -166,6 +166,7 @@ struct GlRenderer::Impl {
 
     FrameLight frameLight(const RenderFrame& f, const RenderQuality& q) const;
     void sortCameras(const RenderFrame& f);
+    Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
     void setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& light);
     bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
@@ -252,20 +253,25 @@ void GlRenderer::Impl::sortCameras(const RenderFrame& f) {
                      [](const DrawCamera* a, const DrawCamera* b) { return a->depth < b->depth; });
 }
 
-// Shadows follow the main camera (the deepest full-screen one): a box around what it looks at.
-void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
-    light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
-    if (!light.shadows) return;
+// Shadows follow the main camera (the deepest full-screen one): a box around what it looks at,
+// seen from the sun.
+Matrix4 GlRenderer::Impl::sunViewProjection(const RenderQuality& q, Vector3 toSun) const {
     const DrawCamera* main = cameras.front();
     for (const DrawCamera* c : cameras)
         if (c->vw >= 0.99f && c->vh >= 0.99f) main = c;
-    const Vector3 toSun = light.toSun;
     const float radius = 30.0f * std::sqrt(q.shadowMapSize / 1024.0f);
     Vector3 focus = main->position + (main->rotation * Vector3::forward()) * (radius * 0.6f);
     Vector3 eye = focus + toSun * (radius * 3);
     Vector3 up = std::fabs(toSun.y) > 0.95f ? Vector3::forward() : Vector3::up();
-    Matrix4 lightVp = orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
-    Frustum lf = Frustum::fromViewProjection(lightVp);
+    return orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
+}
+
+// The depth of every shadow caster the sun's box holds, loose and merged.
+void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
+    light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
+    if (!light.shadows) return;
+    const Matrix4 lightVp = sunViewProjection(q, light.toSun);
+    const Frustum lf = Frustum::fromViewProjection(lightVp);
 
     ensureShadowMap(q.shadowMapSize);
     gl.forget();  // a new map binds its framebuffer outside the cache

@@ -5,12 +5,14 @@
 // an own framebuffer so that screenshots read exactly what was drawn, whatever the window system
 // does. Every call needs the same current GL ES 3.0 context.
 //
-// How it is put together (GlRenderer.cpp): `render()` sizes the targets and calls one function
-// per pass in order: shadowPass, then per camera drawCamera (clear, skyPass, collectVisible,
-// meshPass, particlePass), resolveScene, uiPass. Each pass first states the GL state it draws
-// with to a GlStateCache (GlState.h), so none depends on what the one before it left behind.
-// Shaders are in GlShaders.h; GPU copies of meshes and textures in GpuCache; UI triangles come
-// from UiGeometry and FontAtlas.
+// How it is put together (GlRenderer.cpp): `render()` sizes the targets, lets the StaticBatcher
+// merge what stands still, and calls one function per pass in order: shadowPass, then per camera
+// drawCamera (clear, collectVisible, opaque meshes front to back with cut-out ones last, the sky
+// where they left the background, transparent meshes back to front, particles), resolveScene,
+// uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
+// none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
+// program twice: plain, and discarding see-through texels); GPU copies of meshes and textures
+// in GpuCache; UI triangles come from UiGeometry (nine-sliced sprites too) and FontAtlas.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -69,12 +69,12 @@ void GpuCache::clear() {
     textures_.clear();
 }
 
-void GpuCache::upload(const MeshData& m, GpuMesh& g) {
-    // Interleaved position, normal, uv (and colour when the mesh has colours); missing normals
-    // point up and missing uvs are zero. Without colours the shader reads the constant white.
-    const size_t n = m.positions.size();
-    const bool colors = m.colors.size() == n;
-    const size_t floats = colors ? 12 : 8;
+namespace {
+
+// Interleaved position, normal, uv (and colour when the mesh has colours); missing normals point
+// up and missing uvs are zero. Without colours the shader reads the constant white.
+std::vector<float> interleave(const MeshData& m, bool colors) {
+    const size_t n = m.positions.size(), floats = colors ? 12 : 8;
     std::vector<float> v(n * floats);
     for (size_t i = 0; i < n; ++i) {
         float* p = &v[i * floats];
@@ -85,13 +85,27 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
         p[6] = uv.x, p[7] = uv.y;
         if (colors) p[8] = m.colors[i].r, p[9] = m.colors[i].g, p[10] = m.colors[i].b, p[11] = m.colors[i].a;
     }
-    // Indices past the vertices would read outside the buffer: such triangles are dropped.
+    return v;
+}
+
+// Indices past the vertices would read outside the buffer: such triangles are dropped.
+std::vector<uint32_t> checkedIndices(const MeshData& m) {
+    const size_t n = m.positions.size();
     std::vector<uint32_t> idx;
     idx.reserve(m.indices.size());
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
         if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    return idx;
+}
 
+}  // namespace
+
+void GpuCache::upload(const MeshData& m, GpuMesh& g) {
+    const bool colors = m.colors.size() == m.positions.size();
+    const size_t floats = colors ? 12 : 8;
+    const std::vector<float> v = interleave(m, colors);
+    const std::vector<uint32_t> idx = checkedIndices(m);
     Vector3 lo = m.positions[0], hi = m.positions[0];
     for (const Vector3& p : m.positions) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};

@@ -1,7 +1,8 @@
 #pragma once
 // GPU copies of the meshes and textures a frame draws, keyed by the shared data they came from.
 // Each is uploaded once, again only when its data's version changes, and freed after it has gone
-// unused for a while (or when its data is gone). Needs a current GL ES 3.0 context.
+// unused for a while (or when its data is gone). A texture that can paint itself again gives up
+// its pixels once uploaded (TextureData::dropPixels). Needs a current GL ES 3.0 context.
 #include <GLES3/gl3.h>
 
 #include <cstdint>

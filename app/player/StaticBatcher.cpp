@@ -99,8 +99,14 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
 
 void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
     ++frame_;
+    sortIntoGroups(meshes);
+    refreshBatches();
+}
+
+// Each mesh is loose until it has stood still for settleFrames, then a member of its block and
+// material's group.
+void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
     loose_.clear();
-    current_.clear();
     for (auto& [key, g] : groups_) g.members.clear(), g.signature = 0;
     stillForNext_.clear();
     for (uint32_t i = 0; i < uint32_t(meshes.size()); ++i) {
@@ -123,7 +129,11 @@ void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
         g.signature = mix(g.signature, h);  // members come in the frame's order, which is stable
     }
     std::swap(stillFor_, stillForNext_);
+}
 
+// A group whose members changed is merged again; groups left empty and batches unused this frame go.
+void StaticBatcher::refreshBatches() {
+    current_.clear();
     for (auto it = groups_.begin(); it != groups_.end();) {
         const uint64_t key = it->first;
         Group& g = it->second;

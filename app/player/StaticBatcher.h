@@ -48,6 +48,8 @@ class StaticBatcher {
         std::vector<const DrawMesh*> members;
         uint64_t signature = 0;
     };
+    void sortIntoGroups(const std::vector<DrawMesh>& meshes);
+    void refreshBatches();
     struct Cached {
         StaticBatch batch;
         uint64_t signature = 0;
