@@ -398,6 +398,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
         Vector3 c = m.world.multiplyPoint(g->center);
         if (!view.frustum.intersectsSphere(c, g->radius * maxScale(m.world))) {
             ++stats.meshesCulled;
+            cache.keep(m.texture, frameNo);
             continue;
         }
         add(&m, nullptr, g, c, m.color.a < 0.999f);
@@ -406,6 +407,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
         if (!inMask(b->layer)) continue;
         if (!view.frustum.intersectsSphere(b->center, b->radius)) {
             stats.meshesCulled += int(b->members);
+            cache.keep(b->texture, frameNo);
             continue;
         }
         if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) add(nullptr, b, g, b->center, false);

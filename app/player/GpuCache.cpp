@@ -45,6 +45,13 @@ GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {
     return t.id;
 }
 
+void GpuCache::keep(const TexturePtr& data, int64_t frame) {
+    if (!data) return;
+    auto it = textures_.find(data.get());
+    if (it != textures_.end() && sameOwner(it->second.owner, data) && it->second.version == data->version)
+        it->second.lastUsed = frame;
+}
+
 template <class Map>
 void GpuCache::evictFrom(Map& map, int64_t frame, int afterFrames) {
     for (auto it = map.begin(); it != map.end();) {

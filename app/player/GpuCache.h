@@ -33,6 +33,9 @@ public:
     // 0 for a null or empty texture (the caller draws with its white texture). `cutout` (may be
     // null) tells whether any texel is less than half opaque.
     GLuint texture(const TexturePtr& data, int64_t frame, bool* cutout = nullptr);
+    // Marks an uploaded texture used this frame without uploading anything: a mesh out of view
+    // keeps its texture's GL copy, which could only be painted again once freed.
+    void keep(const TexturePtr& data, int64_t frame);
     // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
     void evict(int64_t frame, int afterFrames);
     void clear();

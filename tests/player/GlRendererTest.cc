@@ -267,6 +267,20 @@ TEST_F(GlRendererTest, TexturesThatPaintThemselvesKeepOnlyTheirGlCopy) {
     EXPECT_FALSE(t->painted());
     EXPECT_TRUE(t->rgba.empty());
     EXPECT_EQ(sprite->rgba.size(), 4u);
+
+    // Out of view for longer than the cache keeps what is unused, the mesh keeps its texture's GL
+    // copy: turning back to it paints and uploads nothing.
+    const int64_t uploads = renderer_->cache().textureUploads;
+    renderer_->evictAfterFrames = 10;
+    f.meshes[0].world = at({0, 0, -3});
+    for (int i = 0; i < 130; ++i) draw(f);  // the cache looks for unused copies every 120 frames
+    f.meshes[0].world = at({0, 0, 3});
+    Pixels back = draw(f);
+    renderer_->evictAfterFrames = 600;
+    EXPECT_TRUE(near(back.at(80, 60), {0, 1, 0}));
+    EXPECT_EQ(*paints, 1);
+    EXPECT_EQ(renderer_->cache().textureUploads, uploads);
+
     EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(*paints, 2);
 }
