@@ -678,6 +678,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     FrameLight light = r.frameLight(frame, q);
     r.sortCameras(frame);
     r.batcher.update(frame.meshes);
+    // Every batch is uploaded as it is made and kept while it lasts; its vertices live on the GPU only.
+    for (const StaticBatch* b : r.batcher.batches()) r.cache.uploadAndRelease(b->mesh, r.frameNo);
     r.shadowPass(frame, q, light);
 
     r.gl.framebuffer(separateScene ? r.scene.fbo : r.final.fbo);

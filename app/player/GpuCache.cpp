@@ -29,8 +29,28 @@ G& GpuCache::lookup(std::unordered_map<const T*, Entry<T, G>>& map, const std::s
 }
 
 const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
-    if (!data || data->positions.empty() || data->indices.empty()) return nullptr;
+    if (!data) return nullptr;
+    // A mesh whose vertices were let go once uploaded (see uploadAndRelease) is its GL copy.
+    auto it = meshes_.find(data.get());
+    if (it != meshes_.end() && sameOwner(it->second.owner, data) && it->second.version == data->version) {
+        it->second.lastUsed = frame;
+        return &it->second.gpu;
+    }
+    if (data->positions.empty() || data->indices.empty()) return nullptr;
     return &lookup(meshes_, data, frame, meshUploads);
+}
+
+const GpuMesh* GpuCache::uploadAndRelease(const MeshPtr& data, int64_t frame) {
+    const GpuMesh* g = mesh(data, frame);
+    if (g) {
+        auto& m = const_cast<MeshData&>(*data);
+        std::vector<Vector3>().swap(m.positions);
+        std::vector<Vector3>().swap(m.normals);
+        std::vector<Vector2>().swap(m.uvs);
+        std::vector<Color>().swap(m.colors);
+        std::vector<uint32_t>().swap(m.indices);
+    }
+    return g;
 }
 
 GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {

@@ -30,6 +30,10 @@ public:
 
     // Null for a null or empty mesh.
     const GpuMesh* mesh(const MeshPtr& data, int64_t frame);
+    // The same, and then frees the mesh's vertices and indices: for a mesh only the GPU draws from,
+    // which nothing else holds (the renderer's merged batches). Its GL copy must then be asked for
+    // every frame, or it is evicted with nothing left to upload again.
+    const GpuMesh* uploadAndRelease(const MeshPtr& data, int64_t frame);
     // 0 for a null or empty texture (the caller draws with its white texture). `cutout` (may be
     // null) tells whether any texel is less than half opaque.
     GLuint texture(const TexturePtr& data, int64_t frame, bool* cutout = nullptr);

@@ -107,6 +107,22 @@ TEST_F(GlRendererTest, CutOutTexelsShowWhatIsBehindThem) {
     }
 }
 
+// A mesh that stands still is merged into a batch whose vertices live on the GPU only; looked
+// away from for longer than the cache keeps what is unused, it is still there when looked at again.
+TEST_F(GlRendererTest, MergedMeshesAreStillDrawnAfterALongTimeOutOfView) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    for (int i = 0; i < 40; ++i) draw(f);  // merged after standing still for 30 frames
+    EXPECT_TRUE(near(draw(f).at(80, 60), {1, 0, 0}));
+    renderer_->evictAfterFrames = 10;
+    f.cameras[0].rotation = Quaternion::euler(0, 180, 0);
+    for (int i = 0; i < 130; ++i) draw(f);  // the cache looks for unused copies every 120 frames
+    f.cameras[0].rotation = Quaternion::identity();
+    Pixels p = draw(f);
+    renderer_->evictAfterFrames = 600;
+    EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
+}
+
 TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
     DrawCamera mini;
