@@ -48,7 +48,7 @@ const bool regRoundRect = Assets::registerTexture("roundrect", [](const nlohmann
     Color borderColor = p.color("borderColor", Color::black());
     radius = std::min(radius, 0.5f * float(std::min(w, h)));
     p.finish();
-    return lazyTexture("roundrect", w, h, false, [=](Image& img) {
+    auto tex = lazyTexture("roundrect", w, h, false, [=](Image& img) {
         V half{float(w) * 0.5f, float(h) * 0.5f};
         img.each([&](int x, int y, float, float) {
             V q{float(x) + 0.5f, float(y) + 0.5f};
@@ -59,6 +59,12 @@ const bool regRoundRect = Assets::registerTexture("roundrect", [](const nlohmann
             img.at(x, y) = c;
         });
     });
+    // The rounded corners (and the outline) are the nine-slice borders, with a pixel of edge
+    // antialiasing; what is between them is flat and stretches without blur.
+    auto sliced = std::const_pointer_cast<TextureData>(tex);
+    const float inset = std::min(std::ceil(std::max(radius, border) + 1), 0.5f * float(std::min(w, h)));
+    for (float& b : sliced->border) b = inset;
+    return tex;
 });
 
 const bool regCircle = Assets::registerTexture("circle", [](const nlohmann::json& d) {
