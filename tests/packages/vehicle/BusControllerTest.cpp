@@ -40,7 +40,9 @@ struct BusRig {
     RigidBody& body() { return *ctl->body(); }
     Vector3 pos() { return bus->transform().position(); }
     float kmh() { return ctl->speedKmh(); }
-    void input(float throttle, float brake, float steer = 0, bool hand = false) { ctl->setInput(throttle, brake, steer, hand); }
+    void input(float throttle, float brake, float steer = 0, bool hand = false) {
+        ctl->setInput({.steer = steer, .throttle = throttle, .brake = brake, .handbrake = hand});
+    }
     // Steps until pred holds or `limit` seconds pass; returns the time taken (or limit).
     float runUntil(float limit, const std::function<bool()>& pred, const std::function<void()>& perFrame = {}) {
         float t = 0;
