@@ -16,7 +16,7 @@ namespace pv {
 
 // The three things the solver asks of the body its tyres push.
 class TyreBody {
-  public:
+public:
     virtual ~TyreBody() = default;
     // Velocity of the body's material at a world point.
     virtual Vector3 pointVelocity(Vector3 point) const = 0;

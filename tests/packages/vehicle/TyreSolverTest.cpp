@@ -16,7 +16,7 @@ constexpr float kDt = 1.0f / 60;
 
 // A rigid box that does not turn during the step: the inertia is diagonal in world axes.
 class PlainBody : public TyreBody {
-  public:
+public:
     float mass = 12000;
     Vector3 inertia{mass / 12 * (3 * 3 + 12 * 12), mass / 12 * (2.5f * 2.5f + 12 * 12),
                     mass / 12 * (2.5f * 2.5f + 3 * 3)};
@@ -36,7 +36,7 @@ class PlainBody : public TyreBody {
         totalImpulse += j;
     }
 
-  private:
+private:
     Vector3 inverseInertia(Vector3 t) const { return {t.x / inertia.x, t.y / inertia.y, t.z / inertia.z}; }
 };
 
