@@ -1,7 +1,7 @@
 // Every career level of the real scene driven by a good driver (CareerDriver: the keyboard keys
 // of the on-screen controls) from the closing of the instructions to the complete panel. Each must
 // be won, with about a quarter of its countdown left: the countdowns are sized from these runs
-// (GOOD_RUN_SECONDS in content/scenes/career/gen_career.py; the test prints what it measures).
+// (GOOD_RUN_SECONDS in scripts/gen_career.py; the test prints what it measures).
 #include <gtest/gtest.h>
 
 #include <cstdio>
