@@ -142,7 +142,7 @@ void Autopilot::setDriving(const BusInput& in) {
         // A person's hands on the keys, a reaction time behind what the situation asks for.
         SceneObject* bus = engine().findWithTag("Player");
         BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
-        holdKeys(human_->keys(in, ctl ? ctl->steerInput() : 0.0f, time().time));
+        holdKeys(human_->keys(in, ctl ? ctl->busInput().steer : 0.0f, time().time));
         return;
     }
     auto axis = [&](const char* name, float now, float before) {
