@@ -14,7 +14,6 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
-#include "packages/ads/AdNetworks.h"
 #include "packages/ads/AdSimulation.h"
 
 namespace pv::app {
@@ -86,7 +85,7 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     const long limit = o.frames >= 0 ? o.frames : (demo ? 60L * 3600 * 10 : 60L * 1800);
     Ref<Autopilot> ref(a);
     while (engine.time().frameCount < limit && !g_stop) {
-        AdNetworks::hostFrame(engine, 1.0 / 60.0);
+        engine.frame(1.0 / 60.0);
         if (recording) ticker.afterFrame(engine);
         if (!ref || engine.application().quitRequested()) break;
         if (!demo && ref->outcome() != Autopilot::Outcome::Playing) break;

@@ -17,7 +17,7 @@
 #include "app/player/PngWriter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "packages/ads/AdNetworks.h"
+#include "packages/ads/AdSimulation.h"
 
 #if __has_include("app/Options.h")
 #include "app/Options.h"
@@ -177,10 +177,10 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         double dt = screenshotRun ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
         if (framesDone == 0 && !screenshotRun) dt = 1.0 / 60.0;
-        // While a full-screen ad is up the game behind it is held, its sound too.
-        AdNetworks::hostFrame(engine, std::min(dt, 0.1));  // a stall does not fast-forward the game
+        engine.frame(std::min(dt, 0.1));  // a stall does not fast-forward the game
+        // While a full-screen ad holds the game its sound is held too.
         audio.pump([&](float* s, int n, int rate) {
-            if (!AdNetworks::suspendsGame(engine)) mixInto(engine, s, n, rate);
+            if (!engine.held()) mixInto(engine, s, n, rate);
         });
 
         RenderFrame& frame = engine.renderFrame();

@@ -163,6 +163,9 @@ TEST_F(ParkingScene, LevelOneDrivenWithTheKeyboardParksAndGoesOn) {
     EXPECT_TRUE(manager->fireWork->getComponent<ParticleSystem>()->isPlaying());
 
     tap("Panels/Complete/Card/Next");
+    // Next asks for an interstitial, which holds the game (the load too) until it ends.
+    for (int i = 0; i < 60 * 10 && app.engine().held(); ++i) app.step();
+    ASSERT_FALSE(app.engine().held());
     app.step();  // the load takes effect after the frame of the tap
     EXPECT_EQ(store().GetInt("Parking"), 2);
     ASSERT_NE(Gamemanager::instance.get(), nullptr);
