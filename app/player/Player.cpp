@@ -201,6 +201,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         }
         if (engine.application().quitRequested()) running = false;
         if (frameLimit >= 0 && framesDone >= frameLimit) running = false;
+        if (o.afterFrame && !o.afterFrame()) running = false;
 
         // Pace to the target frame rate unless vsync already does (refresh close to the target).
         int target = engine.application().targetFrameRate;
@@ -227,7 +228,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     return exitCode;
 }
 
-int runPlayer(Engine& engine, const app::Options& options) {
+int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame) {
 #ifdef PV_HAVE_APP_OPTIONS
     PlayerOptions p;
     p.width = options.width, p.height = options.height, p.fullscreen = options.fullscreen;
@@ -236,9 +237,10 @@ int runPlayer(Engine& engine, const app::Options& options) {
     p.stats = options.stats;
     p.mute = options.mute;
     p.quality = options.quality;
+    p.afterFrame = std::move(afterFrame);
     return runPlayer(engine, p);
 #else
-    (void)engine, (void)options;
+    (void)engine, (void)options, (void)afterFrame;
     std::fprintf(stderr, "parvolo: this build has no command-line options for the player\n");
     return kPlayerNoDisplay;
 #endif
