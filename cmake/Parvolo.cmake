@@ -7,8 +7,17 @@ function(parvolo_warnings target)
 endfunction()
 
 if(PARVOLO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 as the sanitizers advise: the suite runs about twice as fast as at -O0, reports stay exact.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# CI's builds keep line tables only (-g1): sanitizer reports and backtraces keep their file and
+# line, and a cold build on a small machine compiles and links much faster.
+if(PARVOLO_LIGHT_DEBUG_INFO)
+  foreach(v CMAKE_C_FLAGS_DEBUG CMAKE_CXX_FLAGS_DEBUG CMAKE_C_FLAGS_RELWITHDEBINFO CMAKE_CXX_FLAGS_RELWITHDEBINFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" ${v} "${${v}}")
+  endforeach()
 endif()
 
 # A static library made of every .cpp below DIR (new files are picked up at the next build).
