@@ -302,14 +302,15 @@ void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.mode << " level "
 
 class WindowByAutopilot : public ::testing::TestWithParam<WindowCase> {};
 
-// The real player (SDL's offscreen driver, Mesa's software GL) on one core at the highest quality
-// level: a slow frame rate, so the autopilot meets the daily gift, the ads and the panels in
-// another order than at fixed 1/60 s frames. It must win as headless does, end with the same
+// The real player (SDL's offscreen driver, Mesa's software GL drawing on one thread) on one core at
+// the highest quality level, with no textures kept from an earlier run: a slow frame rate, so the
+// autopilot meets the daily gift, the ads and the panels in another order than at fixed 1/60 s
+// frames. It must win as headless does, end with the same
 // status, leave the same cash and unlocks, and print the same frame-time figures with --stats.
 TEST_P(WindowByAutopilot, WinsOnOneSlowCoreWithTheSameResultAsHeadless) {
     const WindowCase& c = GetParam();
     sampleOnly(c.inSlowBuild);
-    pv::test::TempDir windowDir, headlessDir;
+    pv::test::TempDir windowDir, headlessDir, textureCache;
     if (!c.store.empty()) {
         seed(windowDir.path(), c.store);
         seed(headlessDir.path(), c.store);
@@ -323,7 +324,8 @@ TEST_P(WindowByAutopilot, WinsOnOneSlowCoreWithTheSameResultAsHeadless) {
     };
     Outcome window = parvolo(with({"--quality", "5", "--mute", "--width", "960", "--height", "540"}, windowDir.path()),
                              "taskset -c " + std::to_string(oneCore()) +
-                                 " env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 ");
+                                 " env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1"
+                                 " LP_NUM_THREADS=1 XDG_CACHE_HOME=" + quoted(textureCache.path()) + " ");
     std::printf("window: %s\n", window.line.c_str());
     if (window.code == 2 && (window.output.find("no window could be opened") != std::string::npos ||
                              window.output.find("this build has no window") != std::string::npos))
