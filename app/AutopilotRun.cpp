@@ -20,8 +20,8 @@ namespace pv::app {
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onStop(int) { g_stop = 1; }
+volatile std::sig_atomic_t g_autopilotStop = 0;
+void onAutopilotStop(int) { g_autopilotStop = 1; }
 
 Autopilot* setUpAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     const bool demo = o.autopilotMode.empty();
@@ -116,8 +116,8 @@ int WindowAutopilot::finish() {
 }
 
 int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
-    std::signal(SIGINT, onStop);
-    std::signal(SIGTERM, onStop);
+    std::signal(SIGINT, onAutopilotStop);
+    std::signal(SIGTERM, onAutopilotStop);
     Autopilot* a = setUpAutopilot(engine, o, out);
     const bool demo = a->demo;
     const bool recording = !o.record.empty();
@@ -132,14 +132,14 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     const long limit = o.frames >= 0 ? o.frames : (demo ? 60L * 3600 * 10 : 60L * 1800);
     Ref<Autopilot> ref(a);
     FrameStats stats;
-    while (engine.time().frameCount < limit && !g_stop) {
+    while (engine.time().frameCount < limit && !g_autopilotStop) {
         stats.timeFrame([&] { engine.frame(1.0 / 60.0); });
         if (recording) ticker.afterFrame(engine);
         if (!ref || engine.application().quitRequested()) break;
         if (!demo && ref->outcome() != Autopilot::Outcome::Playing) break;
         if (demo && ref->demoDone()) break;
     }
-    int code = endOfRun(engine, ref.get(), demo, g_stop ? "stopped" : "the run reached its frame limit", out);
+    int code = endOfRun(engine, ref.get(), demo, g_autopilotStop ? "stopped" : "the run reached its frame limit", out);
     if (o.stats) out << stats.report();
     if (recording) {
         if (ref) ref->onInput = nullptr;

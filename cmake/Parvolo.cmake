@@ -20,6 +20,16 @@ if(PARVOLO_LIGHT_DEBUG_INFO)
   endforeach()
 endif()
 
+# CI compiles each target in batches of files (-DCMAKE_UNITY_BUILD=ON in .ci/run): a cold build on
+# a two-core machine is several times faster, as the big headers are read and their templates
+# compiled once a batch instead of once a file. A batch is one translation unit, so a name in a
+# file's anonymous namespace must not repeat one of another file of the same target (the build
+# says "redefinition of ... {anonymous}"). Try it with PARVOLO_CMAKE_ARGS=-DCMAKE_UNITY_BUILD=ON.
+# GCC's note that a type uses the anonymous namespace "of a header" is meaningless in a batch.
+if(CMAKE_UNITY_BUILD)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endif()
+
 # A static library made of every .cpp below DIR (new files are picked up at the next build).
 function(parvolo_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
