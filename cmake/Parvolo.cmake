@@ -24,7 +24,8 @@ endif()
 # a two-core machine is several times faster, as the big headers are read and their templates
 # compiled once a batch instead of once a file. A batch is one translation unit, so a name in a
 # file's anonymous namespace must not repeat one of another file of the same target (the build
-# says "redefinition of ... {anonymous}"). Try it with PARVOLO_CMAKE_ARGS=-DCMAKE_UNITY_BUILD=ON.
+# says "redefinition of ... {anonymous}"); the test files that do are compiled alone (their list is
+# in tests/CMakeLists.txt). Try it with PARVOLO_CMAKE_ARGS=-DCMAKE_UNITY_BUILD=ON.
 # GCC's note that a type uses the anonymous namespace "of a header" is meaningless in a batch.
 if(CMAKE_UNITY_BUILD)
   add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
