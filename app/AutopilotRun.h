@@ -26,7 +26,8 @@ class WindowAutopilot {
     // After each frame of the window: false once the level's result has been shown for two
     // seconds (a demo: once it is done), after printing the closing lines.
     bool afterFrame();
-    // The exit status, as headless; a window closed before the result counts as stopped.
+    // The exit status, as headless; a window closed (or --frames done) before the result counts
+    // as stopped. The first call prints the closing lines: make it while the game is still there.
     int finish();
 
   private:

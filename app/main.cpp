@@ -161,8 +161,14 @@ int runWindow(Engine& engine, const Options& o, WindowAutopilot* autopilot) {
     Assets::setTextureStore(
         std::make_shared<TextureFileCache>(TextureFileCache::defaultFolder(), procedural::generatorsVersion()));
     std::function<bool()> afterFrame;
-    if (autopilot) afterFrame = [autopilot] { return autopilot->afterFrame(); };
-    int rc = runPlayer(engine, o, afterFrame);
+    std::function<void()> atEnd;
+    if (autopilot) {
+        afterFrame = [autopilot] { return autopilot->afterFrame(); };
+        // A window closed (or --frames done) before the result ends as a stopped headless run,
+        // told while the level is still there.
+        atEnd = [autopilot] { autopilot->finish(); };
+    }
+    int rc = runPlayer(engine, o, afterFrame, atEnd);
     if (rc == kPlayerNoDisplay) std::fprintf(stderr, "parvolo: no window could be opened; %s\n", hint);
     // The autopilot's run ends with its own status, the same as headless.
     if (rc == kPlayerOk && autopilot) return autopilot->finish();

@@ -214,6 +214,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         stats.add(cpuMs, msSince(start), renderer.stats().drawCalls);
     }
 
+    if (o.atEnd) o.atEnd();
     if (screenshotRun) {
         if (saveScreenshot(renderer, o.screenshotPath, &error)) {
             std::printf("screenshot: %s (%ld frames)\n", o.screenshotPath.c_str(), framesDone);
@@ -228,7 +229,8 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     return exitCode;
 }
 
-int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame) {
+int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame,
+              std::function<void()> atEnd) {
 #ifdef PV_HAVE_APP_OPTIONS
     PlayerOptions p;
     p.width = options.width, p.height = options.height, p.fullscreen = options.fullscreen;
@@ -238,9 +240,10 @@ int runPlayer(Engine& engine, const app::Options& options, std::function<bool()>
     p.mute = options.mute;
     p.quality = options.quality;
     p.afterFrame = std::move(afterFrame);
+    p.atEnd = std::move(atEnd);
     return runPlayer(engine, p);
 #else
-    (void)engine, (void)options, (void)afterFrame;
+    (void)engine, (void)options, (void)afterFrame, (void)atEnd;
     std::fprintf(stderr, "parvolo: this build has no command-line options for the player\n");
     return kPlayerNoDisplay;
 #endif

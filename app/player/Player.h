@@ -21,6 +21,8 @@ struct PlayerOptions {
     int quality = -1;            // engine quality level to start with; -1 keeps the engine's
     // After each frame; false ends the run (the autopilot's level is over and its result shown).
     std::function<bool()> afterFrame;
+    // Once the last frame has run, while the game is still there (before the shutdown).
+    std::function<void()> atEnd;
 };
 
 // Exit codes of runPlayer.
@@ -32,6 +34,7 @@ inline constexpr int kPlayerNoDisplay = 2;  // also: no OpenGL ES 3.0
 // with the store flushed and engine.shutdown(). On failure prints one line naming the problem.
 int runPlayer(Engine& engine, const PlayerOptions& options);
 // The same from the command line's options.
-int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame = {});
+int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame = {},
+              std::function<void()> atEnd = {});
 
 }  // namespace pv

@@ -416,4 +416,23 @@ INSTANTIATE_TEST_SUITE_P(Level, WindowByAutopilot,
                                            WindowCase{"parking", 1, {{"Cash", 500}}, false}),
                          [](const auto& info) { return std::string(info.param.mode) + std::to_string(info.param.level); });
 
+// A window that ends before the level does (closed, or --frames done) ends the run as a stopped
+// headless one: its result line, the saved game's line, and exit 1.
+TEST(WindowByAutopilot, AWindowEndedBeforeTheResultSaysStoppedAndExitsLost) {
+    pv::test::TempDir dir, textureCache;
+    Outcome r = parvolo({"--autopilot", "--mode", "career", "--level", "1", "--frames", "30", "--mute", "--width", "480",
+                         "--height", "270", "--data-dir", dir.path()},
+                        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 XDG_CACHE_HOME=" +
+                            quoted(textureCache.path()) + " ");
+    if (r.code == 2 && (r.output.find("no window could be opened") != std::string::npos ||
+                        r.output.find("this build has no window") != std::string::npos))
+        GTEST_SKIP() << "no window in this build or machine: " << tail(r.output, 400);
+    EXPECT_EQ(r.code, 1) << tail(r.output, 3000);
+    EXPECT_NE(r.line.find("career level 1 lost"), std::string::npos) << r.line;
+    EXPECT_NE(r.line.find("stopped"), std::string::npos) << r.line;
+    EXPECT_EQ(r.store, "autopilot: store Cash 0, LevelCompleted 0, LevelCompletedparking 0, coins 0")
+        << "30 frames in, a fresh saved game is still in the menu";
+    EXPECT_NE(r.output.find("autopilot: no level manager"), std::string::npos) << tail(r.output, 3000);
+}
+
 }  // namespace
