@@ -9,6 +9,9 @@ endfunction()
 if(PARVOLO_SANITIZE)
   # -O1 as the sanitizers advise: the suite runs about twice as fast as at -O0, reports stay exact.
   add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Under the sanitizers' instrumentation GCC's maybe-uninitialized analysis reports values inside
+  # std::regex and std::function that are set; the plain build keeps the warning.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
