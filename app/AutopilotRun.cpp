@@ -8,21 +8,20 @@
 
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/player/FrameStats.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/autopilot/Autopilot.h"
-#include "packages/ads/AdNetworks.h"
-#include "packages/ads/AdSimulation.h"
 
 namespace pv::app {
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
-void onStop(int) { g_stop = 1; }
+volatile std::sig_atomic_t g_autopilotStop = 0;
+void onAutopilotStop(int) { g_autopilotStop = 1; }
 
 Autopilot* setUpAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     const bool demo = o.autopilotMode.empty();
@@ -62,18 +61,65 @@ std::string shownPanels(Engine& engine) {
     return "no level manager";
 }
 
+// The closing lines of a run and its exit status: 0 won (a demo: every level won), 1 lost,
+// 2 could not run. A chosen level still playing ends as lost for `unfinished`.
+int endOfRun(Engine& engine, Autopilot* a, bool demo, const char* unfinished, std::ostream& out) {
+    int code = 2;
+    if (a && !demo) {
+        Autopilot::Result r = a->result();
+        if (r.outcome == Autopilot::Outcome::Playing) {
+            r.outcome = Autopilot::Outcome::Lost;
+            r.reason = unfinished;
+            out << r.line() << "\n";
+        }
+        code = r.outcome == Autopilot::Outcome::Won ? 0 : (r.outcome == Autopilot::Outcome::Lost ? 1 : 2);
+        PreferenceStore& s = engine.store();
+        out << "autopilot: store Cash " << s.GetInt("Cash") << ", LevelCompleted " << s.GetInt("LevelCompleted")
+            << ", LevelCompletedparking " << s.GetInt("LevelCompletedparking") << ", coins " << s.GetInt("coins")
+            << "\n";
+        out << "autopilot: " << shownPanels(engine) << "\n";
+    } else if (a) {
+        int won = 0, played = 0;
+        for (const auto& r : a->results()) {
+            ++played;
+            won += r.outcome == Autopilot::Outcome::Won;
+        }
+        out << "autopilot: demo played " << played << " levels, won " << won << "\n";
+        code = played == 0 ? 2 : (won == played ? 0 : 1);
+    }
+    out.flush();
+    return code;
+}
+
 }  // namespace
 
-void attachAutopilot(Engine& engine, const Options& o, std::ostream& out) {
-    // The autopilot does not play while a full-screen ad holds the game, so in the window (where
-    // test ads wait for their close button) they close by themselves, unless asked otherwise.
-    if (!adSimulationOverrides().autoClose) adSimulationOverrides().autoClose = true;
-    setUpAutopilot(engine, o, out);
+WindowAutopilot::WindowAutopilot(Engine& engine, const Options& o, std::ostream& out)
+    : engine_(engine), out_(out), autopilot_(setUpAutopilot(engine, o, out)), demo_(o.autopilotMode.empty()) {}
+
+bool WindowAutopilot::afterFrame() {
+    if (code_ >= 0) return false;
+    if (!autopilot_) {
+        code_ = 2;
+        return false;
+    }
+    const bool over = demo_ ? autopilot_->demoDone() : autopilot_->outcome() != Autopilot::Outcome::Playing;
+    if (!over) return true;
+    // The level's end panel stays up a moment for whoever watches, then the run ends.
+    if (overAt_ < 0) overAt_ = engine_.time().realtimeSinceStartup;
+    if (engine_.time().realtimeSinceStartup - overAt_ < 2.0) return true;
+    code_ = endOfRun(engine_, autopilot_.get(), demo_, "", out_);
+    return false;
+}
+
+int WindowAutopilot::finish() {
+    // The window was closed before the result: as a stopped headless run.
+    if (code_ < 0) code_ = endOfRun(engine_, autopilot_.get(), demo_, "stopped", out_);
+    return code_;
 }
 
 int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
-    std::signal(SIGINT, onStop);
-    std::signal(SIGTERM, onStop);
+    std::signal(SIGINT, onAutopilotStop);
+    std::signal(SIGTERM, onAutopilotStop);
     Autopilot* a = setUpAutopilot(engine, o, out);
     const bool demo = a->demo;
     const bool recording = !o.record.empty();
@@ -87,36 +133,16 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     // level, ten hours for the whole demo.
     const long limit = o.frames >= 0 ? o.frames : (demo ? 60L * 3600 * 10 : 60L * 1800);
     Ref<Autopilot> ref(a);
-    while (engine.time().frameCount < limit && !g_stop) {
-        AdNetworks::hostFrame(engine, 1.0 / 60.0);
+    FrameStats stats;
+    while (engine.time().frameCount < limit && !g_autopilotStop) {
+        stats.timeFrame([&] { engine.frame(1.0 / 60.0); });
         if (recording) ticker.afterFrame(engine);
         if (!ref || engine.application().quitRequested()) break;
         if (!demo && ref->outcome() != Autopilot::Outcome::Playing) break;
         if (demo && ref->demoDone()) break;
     }
-    int code = 2;
-    if (ref && !demo) {
-        Autopilot::Result r = ref->result();
-        if (r.outcome == Autopilot::Outcome::Playing) {
-            r.outcome = Autopilot::Outcome::Lost;
-            r.reason = g_stop ? "stopped" : "the run reached its frame limit";
-            out << r.line() << "\n";
-        }
-        code = r.outcome == Autopilot::Outcome::Won ? 0 : (r.outcome == Autopilot::Outcome::Lost ? 1 : 2);
-        PreferenceStore& s = engine.store();
-        out << "autopilot: store Cash " << s.GetInt("Cash") << ", LevelCompleted " << s.GetInt("LevelCompleted")
-            << ", LevelCompletedparking " << s.GetInt("LevelCompletedparking") << ", coins " << s.GetInt("coins")
-            << "\n";
-        out << "autopilot: " << shownPanels(engine) << "\n";
-    } else if (ref) {
-        int won = 0, played = 0;
-        for (const auto& r : ref->results()) {
-            ++played;
-            won += r.outcome == Autopilot::Outcome::Won;
-        }
-        out << "autopilot: demo played " << played << " levels, won " << won << "\n";
-        code = played == 0 ? 2 : (won == played ? 0 : 1);
-    }
+    int code = endOfRun(engine, ref.get(), demo, g_autopilotStop ? "stopped" : "the run reached its frame limit", out);
+    if (o.stats) out << stats.report();
     if (recording) {
         if (ref) ref->onInput = nullptr;
         ticker.last(engine);

@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/PreferenceStore.h"
-#include "packages/ads/AdNetworks.h"
 
 namespace pv::app {
 
@@ -95,11 +94,12 @@ int runReplay(Engine& engine, const std::string& path, std::ostream& out) {
     while (engine.time().frameCount < r.endFrame && guard++ < r.endFrame * 20 + 100000) {
         // Inputs for the coming frame go in between frames, as the devices' input does.
         int64_t coming = engine.time().frameCount + 1;
-        bool game = !AdNetworks::suspendsGame(engine);
+        // Inputs were recorded on game frames; held frames behind an ad get none.
+        bool game = !engine.held();
         if (game)
             for (; next < r.events.size() && r.events[next].frame <= coming; ++next)
                 r.events[next].input.applyTo(engine.input());
-        AdNetworks::hostFrame(engine, 1.0 / 60.0);
+        engine.frame(1.0 / 60.0);
         if (game) ticker.afterFrame(engine);
     }
     ticker.last(engine);

@@ -335,7 +335,10 @@ SceneObject* ScriptRunner::object(const std::string& path, std::string& why) {
         v = v[size_t(index)];
     }
     if (!v.is_string()) {
-        why = type + "." + field + (index >= 0 ? "[" + std::to_string(index) + "]" : "") + " is not set";
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about "[" + std::to_string().
+        why = type + "." + field;
+        if (index >= 0) why.append("[").append(std::to_string(index)).append("]");
+        why += " is not set";
         return nullptr;
     }
     SceneObject* o = engine_.findPath(v.get<std::string>());

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "app/ScriptRunner.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/player/FrameStats.h"
 #include "content/procedural/Version.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -125,8 +128,9 @@ int runHeadless(Engine& engine, const Options& o) {
     std::signal(SIGTERM, onStopSignal);
     const std::string wanted = engine.scenes().pendingScene();
     long frames = 0;
+    FrameStats stats;
     for (; (o.frames < 0 || frames < o.frames) && !g_stop; ++frames) {
-        engine.frame(1.0 / 60.0);
+        stats.timeFrame([&] { engine.frame(1.0 / 60.0); });
         if (frames == 0 && engine.scenes().activeSceneName() != wanted) {
             std::fprintf(stderr, "parvolo: scene \"%s\" could not be loaded (see the log above)\n", wanted.c_str());
             engine.shutdown();
@@ -139,10 +143,11 @@ int runHeadless(Engine& engine, const Options& o) {
     }
     engine.shutdown();
     std::printf("parvolo: ran %ld frames of \"%s\"\n", frames, wanted.c_str());
+    if (o.stats) std::printf("%s", stats.report().c_str());
     return exitOk;
 }
 
-int runWindow(Engine& engine, const Options& o) {
+int runWindow(Engine& engine, const Options& o, WindowAutopilot* autopilot) {
     const char* hint = "run it without a window with --headless, e.g. parvolo --headless --scene Demo --frames 60";
 #ifdef PARVOLO_HAVE_PLAYER
     // Without a display SDL falls back to its offscreen driver: an invisible game that never
@@ -155,11 +160,21 @@ int runWindow(Engine& engine, const Options& o) {
     // The window paints every world texture: keep them between runs so a start costs a file read.
     Assets::setTextureStore(
         std::make_shared<TextureFileCache>(TextureFileCache::defaultFolder(), procedural::generatorsVersion()));
-    int rc = runPlayer(engine, o);
+    std::function<bool()> afterFrame;
+    std::function<void()> atEnd;
+    if (autopilot) {
+        afterFrame = [autopilot] { return autopilot->afterFrame(); };
+        // A window closed (or --frames done) before the result ends as a stopped headless run,
+        // told while the level is still there.
+        atEnd = [autopilot] { autopilot->finish(); };
+    }
+    int rc = runPlayer(engine, o, afterFrame, atEnd);
     if (rc == kPlayerNoDisplay) std::fprintf(stderr, "parvolo: no window could be opened; %s\n", hint);
+    // The autopilot's run ends with its own status, the same as headless.
+    if (rc == kPlayerOk && autopilot) return autopilot->finish();
     return rc;
 #else
-    (void)engine, (void)o;
+    (void)engine, (void)o, (void)autopilot;
     std::fprintf(stderr, "parvolo: this build has no window (SDL2 was not available when it was built); %s\n", hint);
     return exitUsage;
 #endif
@@ -195,9 +210,10 @@ int run(const Options& o) {
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
     if (!o.replay.empty()) return runReplay(engine, o.replay, std::cout);
     if (o.autopilot && o.headless) return runAutopilot(engine, o, std::cout);
-    if (o.autopilot) attachAutopilot(engine, o, std::cerr);
     if (o.headless) return runHeadless(engine, o);
-    return runWindow(engine, o);
+    std::optional<WindowAutopilot> autopilot;
+    if (o.autopilot) autopilot.emplace(engine, o, std::cout);
+    return runWindow(engine, o, autopilot ? &*autopilot : nullptr);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include "engine/scene/Scene.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/vehicle/TrafficAI.h"
-#include "packages/ads/AdNetworks.h"
 #include "packages/waypoints/WaypointFollower.h"
 
 namespace pv::bench {
@@ -344,7 +343,7 @@ int careerRunChild(const std::string& data) {
         Ref<Autopilot> a(Autopilot::attach(*engine, Autopilot::Career, level));
         const long levelLimit = frames + 60L * 900;  // a quarter of an hour of game time a level
         for (; frames < levelLimit && a && a->outcome() == Autopilot::Outcome::Playing; ++frames)
-            AdNetworks::hostFrame(*engine, frameTime);
+            engine->frame(frameTime);
         if (!a) break;
         played += a->outcome() != Autopilot::Outcome::CouldNotRun;
         won += a->outcome() == Autopilot::Outcome::Won;

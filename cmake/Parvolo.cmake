@@ -7,8 +7,31 @@ function(parvolo_warnings target)
 endfunction()
 
 if(PARVOLO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 as the sanitizers advise: the suite runs about twice as fast as at -O0, reports stay exact.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Under the sanitizers' instrumentation GCC's maybe-uninitialized analysis reports values inside
+  # std::regex and std::function that are set; the plain build keeps the warning.
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# CI's builds keep line tables only (-g1): sanitizer reports and backtraces keep their file and
+# line, and a cold build on a small machine compiles and links much faster.
+if(PARVOLO_LIGHT_DEBUG_INFO)
+  foreach(v CMAKE_C_FLAGS_DEBUG CMAKE_CXX_FLAGS_DEBUG CMAKE_C_FLAGS_RELWITHDEBINFO CMAKE_CXX_FLAGS_RELWITHDEBINFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" ${v} "${${v}}")
+  endforeach()
+endif()
+
+# CI compiles each target in batches of files (-DCMAKE_UNITY_BUILD=ON in .ci/run): a cold build on
+# a two-core machine is several times faster, as the big headers are read and their templates
+# compiled once a batch instead of once a file. A batch is one translation unit, so a name in a
+# file's anonymous namespace must not repeat one of another file of the same target (the build
+# says "redefinition of ... {anonymous}"); the test files that do are compiled alone (their list is
+# in tests/CMakeLists.txt). Try it with PARVOLO_CMAKE_ARGS=-DCMAKE_UNITY_BUILD=ON.
+# GCC's note that a type uses the anonymous namespace "of a header" is meaningless in a batch.
+if(CMAKE_UNITY_BUILD)
+  add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endif()
 
 # A static library made of every .cpp below DIR (new files are picked up at the next build).

@@ -1,6 +1,7 @@
 #pragma once
 // Frame timing of a run: CPU time (engine frame plus issuing the GL calls) and whole-frame time,
 // as median and 99th percentile, and the F3 / --stats overlay built from them.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ class FrameStats {
 public:
     FrameStats();
     void add(double cpuMs, double frameMs, int drawCalls);
+    // Headless runners: runs one frame and adds its time as both figures (nothing else is done).
+    template <class F>
+    void timeFrame(F&& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        add(ms, ms, 0);
+    }
     size_t count() const { return cpu_.size(); }
     TimingSummary cpu() const { return summarise(cpu_); }
     TimingSummary frame() const { return summarise(frame_); }

@@ -17,7 +17,7 @@
 #include "app/player/PngWriter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "packages/ads/AdNetworks.h"
+#include "packages/ads/AdSimulation.h"
 
 #if __has_include("app/Options.h")
 #include "app/Options.h"
@@ -177,10 +177,10 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         double dt = screenshotRun ? 1.0 / 60.0 : std::chrono::duration<double>(start - last).count();
         last = start;
         if (framesDone == 0 && !screenshotRun) dt = 1.0 / 60.0;
-        // While a full-screen ad is up the game behind it is held, its sound too.
-        AdNetworks::hostFrame(engine, std::min(dt, 0.1));  // a stall does not fast-forward the game
+        engine.frame(std::min(dt, 0.1));  // a stall does not fast-forward the game
+        // While a full-screen ad holds the game its sound is held too.
         audio.pump([&](float* s, int n, int rate) {
-            if (!AdNetworks::suspendsGame(engine)) mixInto(engine, s, n, rate);
+            if (!engine.held()) mixInto(engine, s, n, rate);
         });
 
         RenderFrame& frame = engine.renderFrame();
@@ -201,6 +201,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         }
         if (engine.application().quitRequested()) running = false;
         if (frameLimit >= 0 && framesDone >= frameLimit) running = false;
+        if (o.afterFrame && !o.afterFrame()) running = false;
 
         // Pace to the target frame rate unless vsync already does (refresh close to the target).
         int target = engine.application().targetFrameRate;
@@ -213,6 +214,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         stats.add(cpuMs, msSince(start), renderer.stats().drawCalls);
     }
 
+    if (o.atEnd) o.atEnd();
     if (screenshotRun) {
         if (saveScreenshot(renderer, o.screenshotPath, &error)) {
             std::printf("screenshot: %s (%ld frames)\n", o.screenshotPath.c_str(), framesDone);
@@ -227,7 +229,8 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     return exitCode;
 }
 
-int runPlayer(Engine& engine, const app::Options& options) {
+int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame,
+              std::function<void()> atEnd) {
 #ifdef PV_HAVE_APP_OPTIONS
     PlayerOptions p;
     p.width = options.width, p.height = options.height, p.fullscreen = options.fullscreen;
@@ -236,9 +239,11 @@ int runPlayer(Engine& engine, const app::Options& options) {
     p.stats = options.stats;
     p.mute = options.mute;
     p.quality = options.quality;
+    p.afterFrame = std::move(afterFrame);
+    p.atEnd = std::move(atEnd);
     return runPlayer(engine, p);
 #else
-    (void)engine, (void)options;
+    (void)engine, (void)options, (void)afterFrame, (void)atEnd;
     std::fprintf(stderr, "parvolo: this build has no command-line options for the player\n");
     return kPlayerNoDisplay;
 #endif

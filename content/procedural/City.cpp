@@ -94,7 +94,7 @@ MeshPtr buildJunction(const nlohmann::json& d) {
     return finish(b, p, plain);
 }
 
-const bool regs[] = {
+const bool cityRegs[] = {
     Assets::registerMesh("building", buildBuilding),
     Assets::registerMesh("road", buildRoad),
     Assets::registerMesh("junction", buildJunction),

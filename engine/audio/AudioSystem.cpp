@@ -11,7 +11,7 @@
 namespace pv {
 
 namespace {
-const bool registered = registerEngineSystem(
+const bool audioSystemRegistered = registerEngineSystem(
     "audio", [](Engine& e) { return std::unique_ptr<EngineSystem>(new AudioSystem(e)); });
 
 float clamp01(float v) {

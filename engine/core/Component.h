@@ -40,6 +40,9 @@ public:
     virtual void update() { idle_ |= IdleUpdate; }
     virtual void lateUpdate() { idle_ |= IdleLateUpdate; }
     virtual void physicsUpdate() { idle_ |= IdlePhysicsUpdate; }  // each fixed step of 0.02 s of game time
+    // Every frame while a full-screen overlay holds the game (Engine::held): game time stands
+    // still and only the overlay can be touched. Most components have nothing to do then.
+    virtual void heldUpdate() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) {}

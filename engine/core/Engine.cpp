@@ -65,6 +65,28 @@ size_t Engine::componentCount() const {
 void Engine::frame(double realDt) {
     if (shutDown_) return;
     if (!(realDt >= 0)) realDt = 0;
+    if (held()) heldFrame(realDt);
+    else gameFrame(realDt);
+}
+
+bool Engine::held() const {
+    for (const auto& s : systems_)
+        if (s->holdsGame()) return true;
+    return false;
+}
+
+void Engine::heldFrame(double realDt) {
+    input_.beginFrame();
+    for (auto& s : systems_) s->heldFrame(realDt);
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyQueued_)
+            call(*c, "heldUpdate", [c] { c->heldUpdate(); });
+    }
+    input_.endFrame();
+}
+
+void Engine::gameFrame(double realDt) {
     time_.frameCount++;
     time_.realtimeSinceStartup += realDt;
     time_.unscaledDeltaTime = float(std::min<double>(realDt, time_.maximumDeltaTime));

@@ -36,8 +36,13 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // One whole frame of realDeltaSeconds of wall-clock time.
+    // The one frame function every runner calls (window, headless, scripts, autopilot, replays,
+    // the web page) with the wall-clock time since the previous frame. While held() it is a held
+    // frame: input moves on, the overlay's system and heldUpdate() run, game time stands still,
+    // nothing else of the game runs (its sound is held too). Otherwise a whole game frame.
     void frame(double realDeltaSeconds);
+    // A full-screen overlay (an ad) holds the game behind it, as a phone suspends a game.
+    bool held() const;
     // Ends the run: flushes the store and destroys every scene (onDisable/onDestroy are sent).
     void shutdown();
 
@@ -112,6 +117,8 @@ public:
     size_t componentCount() const;
 
 private:
+    void gameFrame(double realDt);
+    void heldFrame(double realDt);
     void applyPendingLoad();
     void awaken(Scene& scene);
     void runStarts();

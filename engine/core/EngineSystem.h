@@ -27,6 +27,10 @@ public:
     // After lateUpdate: collect what to draw and to play.
     virtual void postLateUpdate() {}
     virtual void endFrame() {}
+    // A full-screen overlay of this system (an ad) is up: the game behind it is held, and each
+    // frame runs only heldFrame() of every system and heldUpdate() of the components.
+    virtual bool holdsGame() const { return false; }
+    virtual void heldFrame(double realDt) {}
     virtual void objectActiveChanged(SceneObject&, bool active) {}
     // Just before the object (and, separately, each of its components) loses its handles.
     virtual void objectDestroying(SceneObject&) {}

@@ -37,9 +37,10 @@ namespace detail {
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires { pvEnumNames(static_cast<E*>(nullptr)); };
 
-[[noreturn]] inline void typeError(const char* want, const nlohmann::json& j) {
-    throw EngineError(std::string("expected ") + want + ", got " + j.dump());
-}
+// Out of line (TypeRegistry.cpp): the JSON text of `j` is written there once, not by every file
+// that declares a field (less to compile in each).
+[[noreturn]] void typeError(const char* want, const nlohmann::json& j);
+[[noreturn]] void enumError(const EnumTable& names, const nlohmann::json& j);
 inline float number(const nlohmann::json& j) {
     if (!j.is_number()) typeError("a number", j);
     return j.get<float>();
@@ -163,9 +164,7 @@ struct FieldCodec<E> {
                     return;
                 }
         }
-        std::string names;
-        for (const auto& [n, val] : t) names += std::string(names.empty() ? "" : ", ") + n;
-        throw EngineError("expected one of " + names + ", got " + j.dump());
+        detail::enumError(t, j);
     }
     static nlohmann::json encode(E v) {
         for (const auto& [n, val] : pvEnumNames(static_cast<E*>(nullptr)))

@@ -92,6 +92,17 @@ bool OpArg::parse(ArgKind kind, const std::string& text, OpArg& out) {
     return false;
 }
 
+namespace detail {
+void typeError(const char* want, const nlohmann::json& j) {
+    throw EngineError(std::string("expected ") + want + ", got " + j.dump());
+}
+void enumError(const EnumTable& names, const nlohmann::json& j) {
+    std::string list;
+    for (const auto& [n, val] : names) list += std::string(list.empty() ? "" : ", ") + n;
+    throw EngineError("expected one of " + list + ", got " + j.dump());
+}
+}  // namespace detail
+
 std::string fieldText(const nlohmann::json& v) {
     if (v.is_null()) return "null";
     if (v.is_string()) return v.get<std::string>();

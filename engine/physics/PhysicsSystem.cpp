@@ -22,7 +22,7 @@ using namespace physics;
 
 namespace {
 
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool physicsSystemRegistered =
     registerEngineSystem("physics", [](Engine& e) { return std::make_unique<PhysicsSystem>(e); });
 
 // A manifold point closer than this counts as touching (Bullet keeps points a little apart).

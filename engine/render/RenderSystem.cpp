@@ -15,7 +15,7 @@
 namespace pv {
 
 namespace {
-const bool registered = registerEngineSystem(
+const bool renderSystemRegistered = registerEngineSystem(
     "render", [](Engine& e) { return std::unique_ptr<EngineSystem>(new RenderSystem(e)); });
 
 // Swap-remove lists; each member remembers its index so removal is O(1).

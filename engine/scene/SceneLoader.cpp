@@ -37,7 +37,11 @@ constexpr int kMaxFileNesting = 16;
 
 std::string joinProblems(const std::vector<SceneProblem>& ps) {
     std::string s;
-    for (const auto& p : ps) s += (s.empty() ? "" : "\n") + p.text();
+    // Appended piece by piece: GCC 12's Release build warns (-Wrestrict) about "\n" + p.text().
+    for (const auto& p : ps) {
+        if (!s.empty()) s += '\n';
+        s += p.text();
+    }
     return s;
 }
 

@@ -13,7 +13,7 @@
 namespace pv {
 
 namespace {
-[[maybe_unused]] const bool registered =
+[[maybe_unused]] const bool uiSystemRegistered =
     registerEngineSystem("UiSystem", [](Engine& e) { return std::make_unique<UiSystem>(e); });
 
 // Hierarchy order as a sortable key: scene (the active one first), root index, sibling indices.

@@ -31,6 +31,7 @@
 #include "game/freeride/FreeRideManager.h"
 #include "game/menu/gui.h"
 #include "game/parking/Gamemanager.h"
+#include "packages/ads/AdNetworks.h"
 #include "packages/vehicle/BusController.h"
 
 namespace pv {
@@ -61,8 +62,6 @@ template <class T>
 T* firstActive(const Ref<T>& r) {
     return r && r->isActiveAndEnabled() ? r.get() : nullptr;
 }
-
-Vector2 ground(Vector3 v) { return {v.x, v.z}; }
 
 std::string fmt(double v) {
     char buf[32];
@@ -279,12 +278,37 @@ bool Autopilot::tapOp(const std::string& op, int arg) {
     }
     std::string why;
     if (!finger_->tap(b->gameObject(), why)) {
+        closePopupOver(b->gameObject(), why);
         lastMenuProblem_ = why;
         return false;
     }
     nextActionFrame_ = time().frameCount + kSettleFrames;
     waitingSince_ = time().frameCount;
     return true;
+}
+
+bool Autopilot::closePopupOver(SceneObject& target, std::string& why) {
+    if (!finger_->closePopupOver(target, why)) return false;
+    log().info("autopilot: " + why);
+    nextActionFrame_ = time().frameCount + kSettleFrames;
+    waitingSince_ = time().frameCount;
+    return true;
+}
+
+void Autopilot::heldUpdate() {
+    // A full-screen ad holds the game: close it once its close button is up, as a person would.
+    // A rewarded ad runs to its end (closing it early forfeits the reward), and one that ends by
+    // itself (headless runs, where recordings replay) is left to end.
+    if (!finger_) return;
+    finger_->update();
+    AdNetworks* ads = AdNetworks::of(engine());
+    const FullScreenAd* ad = ads ? ads->screen().current() : nullptr;
+    if (!ad || ad->rewarded || ad->autoClose || !ads->screen().closable() || closingAd_ == ads->screen().shownCount())
+        return;
+    AdScreen::Rect r = ads->screen().closeButton(engine().screenWidth(), engine().screenHeight());
+    finger_->tapAt({r.x + r.w / 2, r.y + r.h / 2});
+    closingAd_ = ads->screen().shownCount();
+    log().info("autopilot: closed the full-screen ad (" + ad->title + ")");
 }
 
 // One shown panel a branch, in the order they lie over each other (a notice over the mode panel,
@@ -312,6 +336,7 @@ void Autopilot::menu() {
             nextActionFrame_ = time().frameCount + kSettleFrames;
             waitingSince_ = time().frameCount;
         } else {
+            closePopupOver(o, why);
             lastMenuProblem_ = why;
         }
     };
@@ -369,7 +394,7 @@ void Autopilot::menu() {
         return;
     }
     if (shown(g.MainMenu_Panel)) {
-        if (!tapOp("OnGarrage")) tapOp("next");
+        if (!tapOp("OnGarrage") && !finger_->busy()) tapOp("next");
         return;
     }
     if (lastMenuProblem_.empty()) lastMenuProblem_ = "no menu panel is shown";
@@ -647,8 +672,11 @@ void Autopilot::nextTarget(bool won) {
         return true;
     };
     if (!won && retries_ < 1) {
-        ++retries_;
-        if (leave(m == Parking ? "clickRestare" : "Restart")) return;
+        if (leave(m == Parking ? "clickRestare" : "Restart")) {
+            ++retries_;
+            return;
+        }
+        if (finger_->busy()) return;  // a popup over the panel was closed first
     }
     retries_ = 0;
     bool more = won && ((m == Career && lv < kCareerLevels) || (m == Parking && lv < kParkingLevels));
@@ -656,6 +684,7 @@ void Autopilot::nextTarget(bool won) {
         mode = m;
         level = lv + 1;
         if (leave(m == Career ? "orignalNext" : "clickNext")) return;
+        if (finger_->busy()) return;
     }
     // On to the next mode, through the menu.
     if (m == FreeRide) {
@@ -665,7 +694,7 @@ void Autopilot::nextTarget(bool won) {
     }
     mode = m == Career ? Parking : FreeRide;
     level = 1;
-    if (!leave(m == Parking ? "clickHome" : "home")) {
+    if (!leave(m == Parking ? "clickHome" : "home") && !finger_->busy()) {
         demoDone_ = true;
         phase_ = Phase::Done;
     }

@@ -87,6 +87,7 @@ class Autopilot : public Component {
 
     void onStart() override;
     void lateUpdate() override;
+    void heldUpdate() override;
     void onDisable() override;
     void onDestroy() override;
 
@@ -99,6 +100,8 @@ class Autopilot : public Component {
     void letGo();
     void finish(Outcome o, const std::string& reason);
     bool tapOp(const std::string& op, int arg = -1000000);
+    // Taps the way out of a popup lying over `target`; true when it did (the tap waits).
+    bool closePopupOver(SceneObject& target, std::string& why);
     void couldNotRun(const std::string& why);
 
     void menu();
@@ -131,6 +134,7 @@ class Autopilot : public Component {
     int menuTaps_ = 0;
     int carTries_ = 0;
     bool demoDone_ = false;
+    int closingAd_ = -1;  // the full-screen ad (by its shown count) whose close button was tapped
     std::string lastMenuProblem_;
     BusInput sent_;
     bool sentAny_ = false;

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/UiSystem.h"
 
@@ -37,7 +38,59 @@ bool calls(const Bindings& bindings, const std::string& op, int arg) {
     return false;
 }
 
+// The button's click hides `popup` or an object around it (a close, no or ok button); 0 when
+// not, else how many other things the click does (fewer is the plainer way out).
+int closes(const Button& b, const Transform& popup) {
+    bool hides = false;
+    int others = 0;
+    for (const Binding& k : b.onClick) {
+        SceneObject* t = k.target.get();
+        if (k.component == "SceneObject" && k.op == "SetActive" && k.hasArg && k.arg.kind == ArgKind::Bool && !k.arg.b &&
+            t && popup.isChildOf(&t->transform()))
+            hides = true;
+        else if (k.op != "Play")  // its click sound
+            ++others;
+    }
+    return hides ? 1 + others : 0;
+}
+
 }  // namespace
+
+bool Finger::closePopupOver(SceneObject& target, std::string& why) {
+    UiSystem* ui = UiSystem::of(engine_);
+    auto at = ui && target.activeInHierarchy() ? ui->screenPointOf(target) : std::nullopt;
+    SceneObject* top = at ? ui->hitTest(*at) : nullptr;
+    if (!top || top == &target || top->transform().isChildOf(&target.transform())) return false;
+    // The popup: the outermost object above what is on top that does not also hold the target.
+    Transform* popup = &top->transform();
+    while (popup->parent() && !target.transform().isChildOf(popup->parent())) popup = popup->parent();
+    Button* best = nullptr;
+    int bestScore = 0;
+    for (Button* b : popup->gameObject().getComponentsInChildren<Button>(false)) {
+        if (!b->interactable || !b->isActiveAndEnabled()) continue;
+        int score = closes(*b, top->transform());
+        if (score > 0 && (!best || score < bestScore)) best = b, bestScore = score;
+    }
+    // A notice that is itself the button that dismisses it.
+    if (!best)
+        for (Transform* t = &top->transform(); t; t = t == popup ? nullptr : t->parent())
+            if (Button* b = t->gameObject().getComponent<Button>(); b && b->interactable && b->isActiveAndEnabled() &&
+                                                                 t->parent() && t->parent()->gameObject().getComponent<Canvas>()) {
+                best = b;
+                break;
+            }
+    if (!best) {
+        why = target.path() + " cannot be touched: " + top->path() + " is on top of it and has no way out";
+        return false;
+    }
+    std::string blocked;
+    if (!tap(best->gameObject(), blocked)) {
+        why = blocked;
+        return false;
+    }
+    why = "tapped " + best->gameObject().path() + ": " + top->path() + " lay over " + target.path();
+    return true;
+}
 
 std::vector<Button*> Finger::buttonsCalling(const std::string& op, int arg) const {
     std::vector<Button*> out;
@@ -85,6 +138,12 @@ bool Finger::tap(SceneObject& target, std::string& why) {
     send_(AutopilotInput::touch(PointerEvent::Type::Down, id, at));
     pendingUps_.push_back({id, at});
     return true;
+}
+
+void Finger::tapAt(Vector2 at) {
+    int id = nextId_ < 60 ? nextId_++ : (nextId_ = 11);
+    send_(AutopilotInput::touch(PointerEvent::Type::Down, id, at));
+    pendingUps_.push_back({id, at});
 }
 
 bool Finger::hold(SceneObject& target, bool down, std::string& why) {

@@ -38,8 +38,14 @@ class Finger {
     bool reachable(SceneObject& target, std::string& why) const;
     // Presses now and lets go on the next call of `update` (a tap lasts two frames).
     bool tap(SceneObject& target, std::string& why);
+    // What a person does when something popped up over the widget they meant to tap (the daily
+    // gift, a notice, the quit panel): taps the popup's own way out ("Close", "No", "Ok", or the
+    // notice itself) and tries again later. True when it tapped one; `why` says what was done.
+    bool closePopupOver(SceneObject& target, std::string& why);
     // Holds or lets go of a widget (one finger each).
     bool hold(SceneObject& target, bool down, std::string& why);
+    // A tap at a window point with no widget under it (a full-screen ad's close button).
+    void tapAt(Vector2 at);
     bool holding(SceneObject& target) const;
     // Lets go of every finger.
     void releaseAll();

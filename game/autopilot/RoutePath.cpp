@@ -8,8 +8,6 @@ namespace pv {
 
 namespace {
 
-Vector2 ground(Vector3 v) { return {v.x, v.z}; }
-
 float wrap(float s, float length) {
     if (length <= 0) return 0;
     float r = std::fmod(s, length);

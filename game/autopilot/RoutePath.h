@@ -8,6 +8,9 @@
 
 namespace pv {
 
+// The point on the ground (x, z) under a world position.
+inline Vector2 ground(Vector3 v) { return {v.x, v.z}; }
+
 struct RouteLeg {
     std::vector<Vector2> points;  // x, z
     std::vector<float> along;     // distance from the leg's first point to each point

@@ -21,10 +21,6 @@ namespace pv {
 
 namespace {
 
-Vector2 ground(Vector3 v) {
-    return {v.x, v.z};
-}
-
 WaypointFollower* driving(SceneObject& o) {
     auto* wf = o.getComponent<WaypointFollower>();
     return wf && wf->isActiveAndEnabled() ? wf : nullptr;

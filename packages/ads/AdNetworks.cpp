@@ -80,27 +80,12 @@ void AdNetworks::draw() {
     rt_.screen.draw(ui, W, H);
 }
 
-bool AdNetworks::suspendsGame(Engine& engine) {
-    AdNetworks* n = of(engine);
-    return n && n->screen().showing();
-}
-
-void AdNetworks::suspendedFrame(Engine& engine, double realDt) {
-    AdNetworks* n = of(engine);
-    if (!n) return;
-    Input& input = engine.input();
-    input.beginFrame();
-    n->advance(realDt);
-    input.endFrame();
+void AdNetworks::heldFrame(double realDt) {
+    advance(realDt);
     // Redraw the ad over the game's last picture.
-    auto& ui = engine.renderFrame().ui;
-    if (n->uiBase_ <= ui.size()) ui.resize(n->uiBase_);
-    n->draw();
-}
-
-void AdNetworks::hostFrame(Engine& engine, double realDt) {
-    if (suspendsGame(engine)) suspendedFrame(engine, realDt);
-    else engine.frame(realDt);
+    auto& ui = engine_.renderFrame().ui;
+    if (uiBase_ <= ui.size()) ui.resize(uiBase_);
+    draw();
 }
 
 }  // namespace pv

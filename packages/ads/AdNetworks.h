@@ -3,10 +3,10 @@
 // thread and its timeline, and the full-screen ad on screen. Each engine gets one (an engine
 // system), so every test starts with fresh networks.
 //
-// The host (desktop player, headless runner) steps the game with hostFrame(): while a full-screen
-// ad is up the game behind it is held, as a phone suspends a game behind such an ad: no game
-// frame runs (its sound is held by the player), only the ad's countdown, its close button and the
-// SDKs' work; the game goes on where it was once the ad closes.
+// While a full-screen ad is up the engine holds the game behind it (Engine::held), as a phone
+// suspends a game behind such an ad: no game frame runs (its sound is held by the player), only the
+// ad's countdown, its close button and the SDKs' work; the game goes on where it was once the ad
+// closes.
 #include <memory>
 #include <random>
 
@@ -53,12 +53,10 @@ public:
     void preUpdate() override;
     void postLateUpdate() override;
 
-    // A full-screen ad is up: the host holds the game behind it.
-    static bool suspendsGame(Engine& engine);
+    // A full-screen ad is up: the engine holds the game behind it.
+    bool holdsGame() const override { return rt_.screen.showing(); }
     // One frame while the game is held: the ad's clock, its close button, the SDKs' work, drawing.
-    static void suspendedFrame(Engine& engine, double realDt);
-    // suspendedFrame while a full-screen ad is up, a whole game frame otherwise.
-    static void hostFrame(Engine& engine, double realDt);
+    void heldFrame(double realDt) override;
 
 private:
     void advance(double dt);

@@ -7,6 +7,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "packages/ads/AdNetworks.h"
 #include "tests/engine/scene/SceneProbe.h"
 #include "tests/support/HeadlessApp.h"
 
@@ -104,6 +105,42 @@ dump
     // 1 to start, 3 + 15, two frames per tap (4 taps), one per press/release and key edge.
     EXPECT_EQ(r.frames, 1 + 3 + 15 + 8 + 2 + 5 + 2 + 1 + 9 + 1);
     EXPECT_EQ(app.engine().store().GetInt("Cash"), 250);
+}
+
+// A script plays the game a person plays: while a full-screen ad is up its taps and keys reach
+// the ad only (the back key closes it once it may be closed), never the menu behind it.
+TEST_F(ScriptRunnerTest, InputUnderAFullScreenAdReachesOnlyTheAd) {
+    app.step(1);
+    FullScreenAd ad;
+    ad.network = "Pubra";
+    ad.title = "Test interstitial";
+    ad.duration = 30;
+    ad.closableAfter = 1;
+    ad.autoClose = false;
+    bool closed = false;
+    ad.finished = [&](bool) { closed = true; };
+    AdScreen& screen = AdNetworks::of(app.engine())->screen();
+    ASSERT_TRUE(screen.present(ad));
+    const int64_t gameFrames = app.engine().time().frameCount;
+    Outcome r = run(R"(tap Canvas/Play
+key back tap
+frames 10
+expect field SceneProbe.count 0
+seconds 1
+key back down
+)");
+    EXPECT_EQ(r.status, ScriptRunner::Passed) << r.out;
+    EXPECT_EQ(r.out.find("probe: back pressed"), std::string::npos) << "the game saw a key meant for the ad:\n" << r.out;
+    EXPECT_TRUE(closed) << "the back key closes the ad once its close button is up";
+    EXPECT_EQ(app.engine().time().frameCount, gameFrames) << "no game frame ran behind the ad";
+
+    Outcome after = run(R"(key back up
+key back tap
+tap Canvas/Play
+expect field SceneProbe.count 5
+)");
+    EXPECT_EQ(after.status, ScriptRunner::Passed) << after.out;
+    EXPECT_NE(after.out.find("probe: back pressed"), std::string::npos) << "the game has its keys again:\n" << after.out;
 }
 
 TEST_F(ScriptRunnerTest, FailedExpectationsPrintTheirLineAndTheScriptGoesOn) {

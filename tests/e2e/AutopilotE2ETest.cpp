@@ -5,6 +5,7 @@
 // the saved game and the level's panels must then be what the rules promise. A recorded run
 // replays to the same state hashes.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -40,6 +41,7 @@ struct Outcome {
     std::string output;
     std::string line;    // the result line
     std::string panels;  // what the level manager showed at the end
+    std::string store;   // the closing "autopilot: store Cash ..." line
     int coins = 0;
     double seconds = 0, left = -1;
 
@@ -63,8 +65,9 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-Outcome parvolo(const std::vector<std::string>& args) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u PARVOLO_DATA_DIR -u PARVOLO_AUTOPILOT_TRACE " +
+// `prefix` goes before the binary (taskset, window settings).
+Outcome parvolo(const std::vector<std::string>& args, const std::string& prefix = "") {
+    std::string cmd = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY -u PARVOLO_DATA_DIR -u PARVOLO_AUTOPILOT_TRACE " +
                       quoted(PARVOLO_BINARY);
     for (const auto& a : args) cmd += " " + quoted(a);
     cmd += " 2>&1";
@@ -80,6 +83,7 @@ Outcome parvolo(const std::vector<std::string>& args) {
     static const std::regex result(R"(^autopilot: (career|parking|freeride)( level \d+)? (won|lost|could not run).*)");
     static const std::regex numbers(R"( in ([0-9.]+) s, (?:([0-9.]+) s left|no countdown)(?:, (\d+) coins?)?)");
     for (std::string l; std::getline(in, l);) {
+        if (l.rfind("autopilot: store ", 0) == 0) r.store = l;
         if (std::regex_match(l, result)) {
             r.line = l;
             std::smatch m;
@@ -343,6 +347,105 @@ TEST(AutopilotScript, TheScriptCommandHandsTheGameToTheAutopilot) {
     Outcome r = parvolo({"--headless", "--script", script, "--data-dir", dir.path()});
     EXPECT_EQ(r.code, 0) << tail(r.output, 3000);
     EXPECT_NE(r.output.find("autopilot: parking level 1 won"), std::string::npos) << "its result line";
+}
+
+// ---- the same levels in the real window -------------------------------------------------------
+
+// The last processor this test may run on: the window runs are held to that one core.
+int oneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    int last = 0;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) last = c;
+    return last;
+}
+
+struct WindowCase {
+    const char* mode;
+    int level;
+    std::map<std::string, int> store;  // the saved game it starts from
+    bool inSlowBuild;                   // also under the sanitizers
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.mode << " level " << c.level; }
+
+class WindowByAutopilot : public ::testing::TestWithParam<WindowCase> {};
+
+// The real player (SDL's offscreen driver, Mesa's software GL drawing on one thread) on one core at
+// the highest quality level, with no textures kept from an earlier run: a slow frame rate, so the
+// autopilot meets the daily gift, the ads and the panels in another order than at fixed 1/60 s
+// frames. It must win as headless does, end with the same
+// status, leave the same cash and unlocks, and print the same frame-time figures with --stats.
+TEST_P(WindowByAutopilot, WinsOnOneSlowCoreWithTheSameResultAsHeadless) {
+    const WindowCase& c = GetParam();
+    sampleOnly(c.inSlowBuild);
+    pv::test::TempDir windowDir, headlessDir, textureCache;
+    if (!c.store.empty()) {
+        seed(windowDir.path(), c.store);
+        seed(headlessDir.path(), c.store);
+    }
+    const std::vector<std::string> level = {"--autopilot", "--mode", c.mode, "--level", std::to_string(c.level),
+                                            "--stats"};
+    auto with = [&](std::vector<std::string> args, const std::string& dir) {
+        args.insert(args.begin(), level.begin(), level.end());
+        args.insert(args.end(), {"--data-dir", dir});
+        return args;
+    };
+    Outcome window = parvolo(with({"--quality", "5", "--mute", "--width", "960", "--height", "540"}, windowDir.path()),
+                             "taskset -c " + std::to_string(oneCore()) +
+                                 " env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1"
+                                 " LP_NUM_THREADS=1 XDG_CACHE_HOME=" + quoted(textureCache.path()) + " ");
+    std::printf("window: %s\n", window.line.c_str());
+    if (window.code == 2 && (window.output.find("no window could be opened") != std::string::npos ||
+                             window.output.find("this build has no window") != std::string::npos))
+        GTEST_SKIP() << "no window in this build or machine: " << tail(window.output, 400);
+    ASSERT_EQ(window.code, 0) << window.line << "\n" << tail(window.output, 6000);
+    EXPECT_NE(window.line.find(" won in "), std::string::npos) << window.line;
+    EXPECT_NE(window.output.find("frame time median"), std::string::npos) << "--stats prints its figures";
+
+    Outcome headless = parvolo(with({"--headless"}, headlessDir.path()));
+    ASSERT_EQ(headless.code, window.code) << headless.line << "\n" << tail(headless.output, 3000);
+    EXPECT_EQ(headless.store, window.store) << "the same cash and unlocks in both";
+    EXPECT_NE(headless.output.find("frame time median"), std::string::npos) << "headless --stats prints the same figures";
+
+    const std::string mode = c.mode;
+    auto keys = saved(windowDir.path(), {"Cash", "LevelCompleted", "LevelCompletedparking", "coins"});
+    if (mode == "career") {
+        EXPECT_EQ(keys["Cash"], 200);
+        EXPECT_EQ(keys["LevelCompleted"], c.level + 1);
+        EXPECT_TRUE(window.shows("CompletePanel")) << window.panels;
+    } else {
+        EXPECT_GT(window.coins, 0) << window.line;
+        EXPECT_EQ(keys["Cash"], 5 * window.coins) << "500 for the mode, then 5 a coin";
+        EXPECT_EQ(keys["LevelCompletedparking"], c.level + 1);
+        EXPECT_TRUE(window.shows("panelGameCompleat")) << window.panels;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, WindowByAutopilot,
+                         ::testing::Values(WindowCase{"career", 1, {}, true},
+                                           WindowCase{"parking", 1, {{"Cash", 500}}, false}),
+                         [](const auto& info) { return std::string(info.param.mode) + std::to_string(info.param.level); });
+
+// A window that ends before the level does (closed, or --frames done) ends the run as a stopped
+// headless one: its result line, the saved game's line, and exit 1.
+TEST(WindowByAutopilot, AWindowEndedBeforeTheResultSaysStoppedAndExitsLost) {
+    pv::test::TempDir dir, textureCache;
+    Outcome r = parvolo({"--autopilot", "--mode", "career", "--level", "1", "--frames", "30", "--mute", "--width", "480",
+                         "--height", "270", "--data-dir", dir.path()},
+                        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 XDG_CACHE_HOME=" +
+                            quoted(textureCache.path()) + " ");
+    if (r.code == 2 && (r.output.find("no window could be opened") != std::string::npos ||
+                        r.output.find("this build has no window") != std::string::npos))
+        GTEST_SKIP() << "no window in this build or machine: " << tail(r.output, 400);
+    EXPECT_EQ(r.code, 1) << tail(r.output, 3000);
+    EXPECT_NE(r.line.find("career level 1 lost"), std::string::npos) << r.line;
+    EXPECT_NE(r.line.find("stopped"), std::string::npos) << r.line;
+    EXPECT_EQ(r.store, "autopilot: store Cash 0, LevelCompleted 0, LevelCompletedparking 0, coins 0")
+        << "30 frames in, a fresh saved game is still in the menu";
+    EXPECT_NE(r.output.find("autopilot: no level manager"), std::string::npos) << tail(r.output, 3000);
 }
 
 }  // namespace

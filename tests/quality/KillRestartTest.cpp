@@ -45,6 +45,13 @@ const std::vector<std::string> growingKeys = {"Cash", "LevelCompleted", "LevelCo
 constexpr int dumpEvery = 15;    // frames between dumps
 constexpr int dumpsBehind = 5;   // 75 frames: more than the store's second of grace
 constexpr int minimumKills = 3;  // per shard, however slow the build (sanitizers) or the machine
+// What a kill can break is the store's writing, which the plain build tests in full; under the
+// sanitizers (several times slower) each shard plays a third as long.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr int shardSeconds = 20;
+#else
+constexpr int shardSeconds = 60;
+#endif
 
 struct Run {
     std::vector<Values> dumps;  // in order, complete lines only
@@ -188,7 +195,7 @@ void runCampaign(const Campaign& c, const std::string& dir, unsigned seed) {
     ASSERT_TRUE(readSaved(data, saved));
     int killed = 0, midPlay = 0, midSave = 0;
     // A slow build (sanitizers) or a busy machine gets fewer kills rather than a timeout.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    const auto deadline = Clock::now() + std::chrono::seconds(shardSeconds);
     int wanted = c.kills;
     for (int round = 0; killed < wanted && round < c.kills * 2; ++round) {
         if (Clock::now() > deadline && killed >= minimumKills) wanted = killed;
@@ -252,9 +259,13 @@ std::string dumpsFor(int frames) {
 class QualityKillMenu : public ::testing::TestWithParam<int> {};
 class QualityKillCareer : public ::testing::TestWithParam<int> {};
 
-// Menu: a rewarded video every 60 frames (the simulated network loads and pays quickly). The
-// script is long enough that a fast build is still playing when the kill comes; a killed run
-// stops there whatever its length.
+// The scripts are far longer than any kill waits (hours of play at a real frame rate), so that a
+// fast machine never finishes one before its kill: how many kills land does not depend on how
+// fast the game runs. A run that does end by itself must still pass and save everything.
+constexpr int menuVideos = 3000;
+constexpr int careerRounds = 400;
+
+// Menu: a rewarded video every 60 frames (the simulated network loads and pays quickly).
 TEST_P(QualityKillMenu, RewardsSurviveKillsAtRandomMoments) {
     test::TempDir dir;
     Campaign c;
@@ -262,7 +273,7 @@ TEST_P(QualityKillMenu, RewardsSurviveKillsAtRandomMoments) {
     c.extraArgs = {"--ad-latency", "0.05", "--ad-rewarded-duration", "0.2", "--ad-duration", "0.1"};
     c.script = [](const Values&) {
         std::string s = dumpsFor(60);
-        for (int i = 0; i < 240; ++i) s += "call gui.reardedvideo\n" + dumpsFor(60);
+        for (int i = 0; i < menuVideos; ++i) s += "call gui.reardedvideo\n" + dumpsFor(60);
         return s;
     };
     c.maxStep = {{"Cash", 100}, {"LevelCompleted", 1}, {"LevelCompletedparking", 1}};
@@ -292,7 +303,7 @@ TEST_P(QualityKillCareer, ProgressSurvivesKillsAtRandomMoments) {
         s.parse(readFile(dir.path() + "/data/" + PreferenceStore::fileName), why);
         int level = std::clamp(s.GetInt("Level"), 1, 10);
         std::string out = dumpsFor(15);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < careerRounds; ++i) {
             out += "call GameManager.LevelComplete\n" + dumpsFor(15);
             out += level < 10 ? "call GameManager.orignalNext\n" : "call GameManager.Restart\n";
             out += dumpsFor(15);

@@ -22,7 +22,6 @@
 #include "engine/scene/SceneLoader.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/core/Scenes.h"
-#include "packages/ads/AdNetworks.h"
 #include "tests/support/HeadlessApp.h"
 
 namespace pv {
@@ -85,7 +84,7 @@ TEST(QualitySoak, AutopilotPlaysEveryLevelInALoopWithFlatMemoryAndNoErrors) {
         Ref<Autopilot> pilot(Autopilot::attach(engine, t.mode, t.level));
         const long levelEnd = std::min(totalFrames, frames + 60L * 600);  // ten minutes a level at most
         for (; frames < levelEnd && pilot && pilot->outcome() == Autopilot::Outcome::Playing; ++frames) {
-            AdNetworks::hostFrame(engine, 1.0 / 60.0);
+            engine.frame(1.0 / 60.0);
             if (frames % 3600 == 0) samples.push_back({double(frames) / 3600.0, residentMb()});
         }
         ASSERT_TRUE(pilot) << "the autopilot went away";

@@ -495,22 +495,22 @@ TEST_F(AdsFixture, FullScreenAdHoldsTheGameUntilItCloses) {
     AdsManager* ads = loadManager();
     waitForLoads();
     ads->ShowInterstitialAd(InterstitialAdnetwork::PubraInterstitial);
-    ASSERT_TRUE(AdNetworks::suspendsGame(app.engine()));
+    ASSERT_TRUE(app.engine().held());
     const double gameTime = app.engine().time().time;
     const auto frames = app.engine().time().frameCount;
-    int hostFrames = 0;
-    while (AdNetworks::suspendsGame(app.engine()) && hostFrames < 1000) {
-        AdNetworks::hostFrame(app.engine(), 1.0 / 60);
-        ++hostFrames;
+    int heldFrames = 0;
+    while (app.engine().held() && heldFrames < 1000) {
+        app.engine().frame(1.0 / 60);
+        ++heldFrames;
         // The card is drawn over the game's last picture.
-        if (AdNetworks::suspendsGame(app.engine())) {
+        if (app.engine().held()) {
             ASSERT_FALSE(app.engine().renderFrame().ui.empty());
         }
     }
-    EXPECT_NEAR(hostFrames, 120, 2) << "the interstitial ran its 2 s";
+    EXPECT_NEAR(heldFrames, 120, 2) << "the interstitial ran its 2 s";
     EXPECT_EQ(app.engine().time().time, gameTime) << "no game time passed behind the ad";
     EXPECT_EQ(app.engine().time().frameCount, frames);
-    AdNetworks::hostFrame(app.engine(), 1.0 / 60);
+    app.engine().frame(1.0 / 60);
     EXPECT_EQ(app.engine().time().frameCount, frames + 1) << "the game goes on once the ad has closed";
     EXPECT_TRUE(app.log().contains("HandleOnInterstitialAdClosed event received"));
 }
@@ -524,13 +524,13 @@ TEST_F(AdsFixture, InterstitialCloseButtonAppearsAfterItsCountdown) {
     ads->ShowInterstitialAd(InterstitialAdnetwork::PubraInterstitial);
     AdScreen& screen = net().screen();
     EXPECT_FALSE(screen.close()) << "not closable at once";
-    for (int i = 0; i < 70; ++i) AdNetworks::hostFrame(app.engine(), 1.0 / 60);
+    for (int i = 0; i < 70; ++i) app.engine().frame(1.0 / 60);
     ASSERT_TRUE(screen.closable());
-    for (int i = 0; i < 200; ++i) AdNetworks::hostFrame(app.engine(), 1.0 / 60);
+    for (int i = 0; i < 200; ++i) app.engine().frame(1.0 / 60);
     EXPECT_TRUE(screen.showing()) << "it waits for the player past its end";
     AdScreen::Rect r = screen.closeButton(1280, 720);
     app.engine().input().pointer({PointerEvent::Type::Down, 0, {r.x + r.w / 2, r.y + r.h / 2}});
-    AdNetworks::hostFrame(app.engine(), 1.0 / 60);
+    app.engine().frame(1.0 / 60);
     EXPECT_FALSE(screen.showing());
 }
 

@@ -75,7 +75,8 @@ TEST(ShareByEmail, TheComposerGetsEachValueAsOneWordAndAMissingComposerIsReporte
     std::string saved = oldPath ? oldPath : "";
     setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
     EXPECT_TRUE(shareByEmail({"Parvolo", "https://parvolo.example.org/store?a=1&b=$(id)"}));
-    for (int i = 0; i < 200 && !std::filesystem::exists(got); ++i)
+    // However busy the machine, the composer gets half a minute to start (it is usually at once).
+    for (int i = 0; i < 3000 && !std::filesystem::exists(got); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::stringstream words;
     words << std::ifstream(got).rdbuf();

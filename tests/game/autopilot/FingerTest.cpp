@@ -74,6 +74,82 @@ TEST_F(AutopilotFinger, ACoveredButtonIsNotTappedAndTheCoverIsNamed) {
     EXPECT_TRUE(finger->tap(*one, why)) << "the other button is clear";
 }
 
+// Whatever pops up over the button it wants (the daily gift, a notice, the quit panel), the
+// autopilot taps the popup's plain way out, never a button that does something else.
+TEST_F(AutopilotFinger, APopupOverTheButtonIsClosedByItsOwnWayOut) {
+    struct Way {
+        const char* name;
+        bool hides;      // its click hides the popup
+        int otherLevel;  // and also calls Level(n) (0: nothing else)
+    };
+    struct Case {
+        const char* what;
+        std::vector<Way> ways;
+        bool popupIsTheButton;  // a notice that is itself the button dismissing it
+        const char* tapped;     // the way out taken; nullptr: none
+    } cases[] = {
+        {"daily gift", {{"Claim", false, 9}, {"Close", true, 0}}, false, "Close"},
+        {"quit panel", {{"Yes", false, 7}, {"No", true, 0}}, false, "No"},
+        {"not enough cash", {{"Video", true, 5}, {"Ok", true, 0}}, false, "Ok"},
+        {"no internet notice", {}, true, "Notice"},
+        {"a cover with no way out", {}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        UiProbe::calls.clear();
+        sent.clear();
+        SceneObject* notice = nullptr;
+        finger = std::make_unique<Finger>(app.engine(), [this](const AutopilotInput& e) {
+            sent.push_back(e);
+            e.applyTo(app.engine().input());
+        });
+        app.loadBuilt("Popup", [&](Scene& s) {
+            s.createObject("Probe")->addComponent<UiProbe>();
+            SceneObject* canvas = makeCanvas(s, "Canvas");
+            two = makeImage(s, canvas, "Two", {0.5f, 0.5f}, {200, 0}, {160, 80});
+            two->addComponent<Button>()->onClick.push_back(probeCall(s.find("Probe"), "Level", OpArg::ofInt(2)));
+            SceneObject* notices = makeCanvas(s, "NoticeCanvas", 40);
+            notice = makeImage(s, notices, "Notice", {0.5f, 0.5f}, {0, 0}, {900, 500});
+            if (c.popupIsTheButton) notice->addComponent<Button>()->onClick.push_back(probeCall(s.find("Probe"), "Press"));
+            float x = -300;
+            for (const Way& w : c.ways) {
+                auto* b = makeImage(s, notice, w.name, {0.5f, 0.5f}, {x += 200, -180}, {120, 60})->addComponent<Button>();
+                if (w.otherLevel) b->onClick.push_back(probeCall(s.find("Probe"), "Level", OpArg::ofInt(w.otherLevel)));
+                if (w.hides) {
+                    Binding hide;
+                    hide.target = Ref<SceneObject>(notice);
+                    hide.component = "SceneObject";
+                    hide.op = "SetActive";
+                    hide.arg = OpArg::ofBool(false);
+                    hide.hasArg = true;
+                    b->onClick.push_back(hide);
+                }
+            }
+        });
+        std::string why;
+        ASSERT_FALSE(finger->tap(*two, why));
+        const bool closed = finger->closePopupOver(*two, why);
+        if (!c.tapped) {
+            EXPECT_FALSE(closed);
+            EXPECT_NE(why.find("no way out"), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_TRUE(closed) << why;
+        EXPECT_NE(why.find(std::string("/") + c.tapped + ":"), std::string::npos) << why;
+        frame();
+        frame();
+        for (const std::string& call : calls()) EXPECT_EQ(call.find("Level"), std::string::npos) << call;
+        if (c.popupIsTheButton) {
+            EXPECT_EQ(calls().size(), 1u) << "the notice's own click";
+            notice->setActive(false);  // as its handler would
+        }
+        EXPECT_FALSE(notice->activeInHierarchy());
+        EXPECT_TRUE(finger->tap(*two, why)) << "the way is clear again: " << why;
+    }
+}
+
 TEST_F(AutopilotFinger, AHoldLastsUntilLetGoAndReleaseAllLetsGoOfEverything) {
     build();
     std::string why;

@@ -24,7 +24,7 @@ class CareerScene : public ::testing::Test {
     static inline const std::string kContent = std::string(PARVOLO_SOURCE_DIR) + "/content";
 
     static std::string levelName(int level) {
-        char buf[16];
+        char buf[24];  // room for any int: GCC warns (-Wformat-truncation) otherwise
         std::snprintf(buf, sizeof buf, "Level%02d", level);
         return buf;
     }

@@ -54,7 +54,7 @@ TEST_F(CorePrefabs, LoadingBarOpensTheStoredModesSceneAfterOneInterstitial) {
     Text* percent = at("Canvas/LoadingBar/Percent")->getComponent<Text>();
     int frames = 0;
     while (requested().empty() && frames < 600) {
-        AdNetworks::hostFrame(app.engine(), 1.0 / 60);
+        app.engine().frame(1.0 / 60);
         ++frames;
     }
     EXPECT_EQ(requested(), Scenes::FreeRide);

@@ -91,7 +91,8 @@ TEST_F(StartloadingTest, OneInterstitialHalfWayAndOneSceneAt95) {
     app.step();
     EXPECT_EQ(net.screen().shownCount(), 1);
     EXPECT_EQ(requested(), "");
-    net.screen().close();
+    app.run(5.5);  // the ad holds the game for its 5 s
+    ASSERT_FALSE(net.screen().showing());
     app.run(3.0);  // another interstitial is loaded by now, and the bar stays above 0.5
     ASSERT_TRUE(AdsManager::Instance->interstitialAd->isLoaded());
     EXPECT_EQ(net.screen().shownCount(), 1) << "one loading interstitial per showing of the bar";

@@ -245,6 +245,8 @@ TEST(FreeRideScript, FromTheMenuIntoTheRideThroughTheBinary) {
                "expect active vico_Canvas\n"
                "tap HUD/Pause\n"
                "expect active Panels/Pause\n"
+               "# The pause shows an interstitial (5 s): the game behind it takes no taps until it ends.\n"
+               "seconds 6\n"
                "tap Panels/Pause/Card/Resume\n"
                "expect inactive Panels/Pause\n");
 }

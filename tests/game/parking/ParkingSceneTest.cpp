@@ -106,6 +106,12 @@ protected:
         app.engine().input().pointer({PointerEvent::Type::Up, 1, *at});
         app.step();
     }
+    // Next and restart ask for an interstitial, which holds the game (a scene load too) until it
+    // ends by itself.
+    void waitOutTheAd() {
+        for (int i = 0; i < 60 * 10 && app.engine().held(); ++i) app.step();
+        ASSERT_FALSE(app.engine().held()) << "the interstitial did not end";
+    }
     bool isUnder(SceneObject* o, SceneObject* ancestor) {
         for (Transform* t = &o->transform(); t; t = t->parent())
             if (&t->gameObject() == ancestor) return true;
@@ -165,6 +171,7 @@ TEST_F(ParkingScene, LevelOneDrivenWithTheKeyboardParksAndGoesOn) {
     EXPECT_TRUE(manager->fireWork->getComponent<ParticleSystem>()->isPlaying());
 
     tap("Panels/Complete/Card/Next");
+    waitOutTheAd();
     app.step();  // the load takes effect after the frame of the tap
     EXPECT_EQ(store().GetInt("Parking"), 2);
     ASSERT_NE(Gamemanager::instance.get(), nullptr);
@@ -245,6 +252,7 @@ TEST_F(ParkingScene, CrashBlinksTheObstacleAndTheFailedPanelOffersTheSkipOnTheTh
     // Two more failures (restarting each time) bring the offer.
     for (int failure = 2; failure <= 3; ++failure) {
         Gamemanager::instance->clickRestare();
+        waitOutTheAd();
         app.step(2);
         Gamemanager::instance->Gamefail();
     }

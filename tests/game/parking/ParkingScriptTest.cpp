@@ -25,7 +25,8 @@ TEST(ParkingScript, FromTheMenuIntoLevelThreeWithTheChosenBusAndHome) {
         "expect int Mode 2\n"
         "call gui.SelectParkingLevel 3\n"
         "expect int Parking 3\n"
-        "seconds 4\n"
+        "# The loading bar shows an interstitial half way (5 s), then loads the level.\n"
+        "seconds 9\n"
         "expect scene SampleScene 2\n"
         "expect text @Gamemanager.leverNum 3\n"
         "expect active Levels/Level03\n"
@@ -37,8 +38,11 @@ TEST(ParkingScript, FromTheMenuIntoLevelThreeWithTheChosenBusAndHome) {
         "expect active @Gamemanager.panelGamePlay\n"
         "tap GamePlay/HUD/Pause\n"
         "expect active @Gamemanager.panelGamePaus\n"
+        "# The pause shows an interstitial (5 s): the panel takes taps once it has gone.\n"
+        "seconds 6\n"
         "tap Panels/Pause/Card/Home\n"
-        "frames 2\n"
+        "# The tap asks for an interstitial: the game (the scene load too) waits behind it for 5 s.\n"
+        "seconds 6\n"
         "expect scene MainMenu\n");
     EXPECT_TRUE(r.passed()) << r.output;
 }
@@ -67,7 +71,8 @@ TEST(ParkingScript, LevelOneFromTheFlightToTheNextLevel) {
         "expect int coins 15\n"
         "expect text @Gamemanager.coincmpletetext 15\n"
         "tap Panels/Complete/Card/Next\n"
-        "frames 2\n"
+        "# The tap asks for an interstitial: the game (the scene load too) waits behind it for 5 s.\n"
+        "seconds 6\n"
         "expect int Parking 2\n"
         "expect text @Gamemanager.leverNum 2\n"
         "expect active Levels/Level02\n"
@@ -92,7 +97,8 @@ TEST(ParkingScript, ReversingIntoTheBarriersFailsTheLevel) {
         "expect inactive @Gamemanager.skipbtn\n"
         "expect int LevelCompletedparking 0\n"
         "tap Panels/Fail/Card/Home\n"
-        "frames 2\n"
+        "# The tap asks for an interstitial: the game (the scene load too) waits behind it for 5 s.\n"
+        "seconds 6\n"
         "expect scene MainMenu\n",
         "SampleScene 2");
     EXPECT_TRUE(r.passed()) << r.output;
