@@ -6,9 +6,14 @@ function(parvolo_warnings target)
   endif()
 endfunction()
 
+# The sanitizer build: AddressSanitizer, UndefinedBehaviorSanitizer and float-to-integer
+# overflow (not part of "undefined" in gcc or clang), every report fatal. The fuzz build uses the
+# same list (fuzz/CMakeLists.txt).
+set(PARVOLO_SANITIZER_LIST address,undefined,float-cast-overflow)
 if(PARVOLO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=${PARVOLO_SANITIZER_LIST} -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=${PARVOLO_SANITIZER_LIST})
 endif()
 
 # A static library made of every .cpp below DIR (new files are picked up at the next build).

@@ -545,7 +545,8 @@ bool PreferenceStore::load() {
 // ---- saving ---------------------------------------------------------------------------------
 
 void PreferenceStore::fail(const std::string& step, int error) {
-    std::string text = "could not save " + filePath() + " (" + step + ": " + errnoText(error) +
+    lastFailure_ = step + ": " + errnoText(error);
+    std::string text = "could not save " + filePath() + " (" + lastFailure_ +
                        "); the previous file is kept and saving will be retried";
     if (text != lastError_) logError(text);  // one line per kind of failure, not one a second
     lastError_ = text;
@@ -648,15 +649,16 @@ bool PreferenceStore::flush() {
     dirty_ = false;
     if (!lastError_.empty()) logInfo("saved " + filePath() + " again");
     lastError_.clear();
+    lastFailure_.clear();
     return true;
 }
 
 std::string PreferenceStore::unsavedReport() const {
     if (!isOpen() || !dirty_) return {};
-    std::string why = !writable() ? "the saved game was read-only in this run (see the first message)"
-                      : lastError_.empty() ? "it was not saved"
-                                           : "the last save failed: " + lastError_;
-    return "changes from this run are not in " + filePath() + "; " + why;
+    std::string why = !writable()           ? "the saved game was read-only in this run (see the first message)"
+                      : lastFailure_.empty() ? "it was not saved"
+                                             : "the last save failed (" + lastFailure_ + ")";
+    return "changes from this run are not in " + filePath() + ": " + why;
 }
 
 void PreferenceStore::Save() {

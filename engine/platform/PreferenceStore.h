@@ -120,7 +120,8 @@ private:
     bool dirty_ = false;
     bool blocked_ = false;  // a file we could not read or move aside: never overwrite it
     bool warnedReadOnly_ = false;
-    std::string lastError_;
+    std::string lastError_;    // the log line of the last failed save
+    std::string lastFailure_;  // its step and reason ("rename: No space left on device")
     std::string lastBackupError_;
     double dirtyFor_ = 0;       // real seconds since the first unsaved change
     double sinceAttempt_ = 1e9;  // real seconds since the last write attempt

@@ -729,11 +729,9 @@ TEST(PreferenceStoreFolder, AFailedLastSaveIsReported) {
     s.SetInt("Cash", 5);
     fs.failAt(0, ENOSPC);
     EXPECT_FALSE(s.flush());
-    EXPECT_NE(s.unsavedReport().find("changes from this run are not in " + dir.path() +
-                                     "/preferences.txt; the last save failed: could not save"),
-              std::string::npos)
-        << s.unsavedReport();
-    EXPECT_NE(s.unsavedReport().find("No space left on device"), std::string::npos);
+    EXPECT_EQ(s.unsavedReport(), "changes from this run are not in " + dir.path() +
+                                     "/preferences.txt: the last save failed (create preferences.txt.tmp: No space "
+                                     "left on device)");
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(s.unsavedReport(), "");
     EXPECT_EQ(PreferenceStore().unsavedReport(), "") << "a store in memory has nothing to lose";
