@@ -89,7 +89,13 @@ TEST(ParvoloBinary, RunsThatDidNotHappenDoNotExitZero) {
     } cases[] = {
         {{"--headless", "--frames", "1", "--data-dir", ""}, 2, "option --data-dir needs a value, got an empty one"},
         {{"--headless", "--frames", "1", "--scene", ""}, 2, "option --scene needs a value, got an empty one"},
+        {{"--headless", "--frames", "1", "--content", ""}, 2, "option --content needs a value, got an empty one"},
         {{"--check", "--content", ""}, 2, "option --content needs a value, got an empty one"},
+        {{"--headless", "--script", ""}, 2, "option --script needs a value, got an empty one"},
+        {{"--replay", ""}, 2, "option --replay needs a value, got an empty one"},
+        {{"--headless", "--frames", "1e300"}, 2, "option --frames needs a whole number from 0 to 100000000"},
+        {{"--headless", "--frames", "99999999999999999999"}, 2, "option --frames needs a whole number from 0 to 100000000"},
+        {{"--headless", "--frames", "100000001"}, 2, "option --frames needs a whole number from 0 to 100000000"},
         {{"--check", "--content", d + "/empty"}, 2, "check: no scenes to check in " + d + "/empty"},
         {with({"--headless", "--script", d + "/scripts.d"}), 2, "script: " + d + "/scripts.d is a folder, not a script"},
         {with({"--headless", "--script", d + "/long.txt"}), 2, "line 1: seconds needs a number from 0 to 1666666"},
@@ -103,13 +109,21 @@ TEST(ParvoloBinary, RunsThatDidNotHappenDoNotExitZero) {
         {{"--replay", d + "/other.rec", "--content", content}, 1, "was recorded with other content"},
         {{"--replay", d + "/diverged.rec", "--content", content}, 1, "replay: diverged at frame 60: the recording expects hash 60 0000000000000000"},
     };
+    // The player's own saved game lives under this HOME: no case may reach it.
+    const std::string home = d + "/home";
+    std::filesystem::create_directories(home);
     for (const auto& c : cases) {
         std::string line;
         for (const auto& a : c.args) line += a + " ";
-        Outcome r = parvolo(c.args);
+        Outcome r = parvolo(c.args, "-u XDG_DATA_HOME HOME=" + pv::test::shellQuoted(home));
         EXPECT_EQ(r.status, c.code) << line << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << line << "\n" << r.output;
+        // The reason is one line, not a trace or a page of help.
+        if (c.code == 2) {
+            EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 3) << line << "\n" << r.output;
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/parvolo")) << "a run wrote into the default saved game";
 }
 
 TEST(ParvoloBinary, HeadlessRunPlaysTheDemoSceneWithTheLogOnStandardOutput) {

@@ -646,6 +646,19 @@ TEST(PreferenceStoreFolder, NothingFoundInTheFolderIsTrustedOrWrittenThrough) {
          },
          "preferences.txt.bak is damaged (not a regular file)",
          [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
+        {"a device as the backup",
+         [](const std::string& d, const std::string&) {
+             ASSERT_EQ(::symlink("/dev/zero", (d + "/preferences.txt.bak").c_str()), 0);
+         },
+         "preferences.txt.bak is damaged (not a regular file)",
+         [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
+        {"a backup past the size cap",
+         [](const std::string& d, const std::string&) {
+             writeAll(d + "/preferences.txt.bak", "x");
+             std::filesystem::resize_file(d + "/preferences.txt.bak", PreferenceStore::maxFileBytes + 1);
+         },
+         "larger than the 16 MiB",
+         [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
         {"a device as the saved game",
          [](const std::string& d, const std::string&) {
              ASSERT_EQ(::symlink("/dev/zero", (d + "/preferences.txt").c_str()), 0);
