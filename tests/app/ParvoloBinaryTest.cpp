@@ -126,6 +126,21 @@ TEST(ParvoloBinary, RunsThatDidNotHappenDoNotExitZero) {
     EXPECT_FALSE(std::filesystem::exists(home + "/.local/share/parvolo")) << "a run wrote into the default saved game";
 }
 
+// The screenshot is drawn and then cannot be written in full (a full disk): the run failed.
+TEST(ParvoloBinary, AScreenshotThatCannotBeWrittenExitsOne) {
+    pv::test::TempDir dir;
+    Outcome r = parvolo({"--screenshot", "/dev/full", "--frames", "1", "--content",
+                         std::string(PARVOLO_SOURCE_DIR) + "/tests/data/binary", "--data-dir", dir.path() + "/data"},
+                        // Mesa's software driver keeps its allocations to the end of the process.
+                        "HOME=" + pv::test::shellQuoted(dir.path()) +
+                            " SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+    if (r.status == 2 && (r.output.find("no window could be opened") != std::string::npos ||
+                          r.output.find("this build has no window") != std::string::npos))
+        GTEST_SKIP() << "no window to draw in: " << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("parvolo: cannot write /dev/full: No space left on device"), std::string::npos) << r.output;
+}
+
 TEST(ParvoloBinary, HeadlessRunPlaysTheDemoSceneWithTheLogOnStandardOutput) {
     pv::test::TempDir dir;
     const std::string data = dir.path() + "/saves";
