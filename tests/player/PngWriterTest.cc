@@ -1,7 +1,5 @@
 // Screenshots written to disk: a file that could not be written in full is reported, never taken
 // for a saved screenshot.
-#include "app/player/PngWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "app/player/PngWriter.h"
 
 namespace pv {
 namespace {
