@@ -1,5 +1,7 @@
 #include "app/Replay.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -68,9 +70,12 @@ Recording beginRecording(Engine& engine, const std::string& startScene, const st
 
 bool writeRecording(const Recording& r, const std::string& path, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    errno = 0;
     if (out) out << r.text();
+    // The close writes what is still buffered: a full disk shows only there.
+    if (out) out.close();
     if (!out) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + (errno ? std::string(": ") + std::strerror(errno) : std::string());
         return false;
     }
     return true;
