@@ -664,6 +664,9 @@ TEST(PreferenceStoreFolder, NothingFoundInTheFolderIsTrustedOrWrittenThrough) {
              ASSERT_EQ(::symlink("/dev/zero", (d + "/preferences.txt").c_str()), 0);
          },
          "not a regular file", movedAside},
+        {"a FIFO as the lock file",
+         [](const std::string& d, const std::string&) { ASSERT_EQ(::mkfifo((d + "/parvolo.lock").c_str(), 0600), 0); },
+         "", [](const std::string&, const std::string&) {}},
         {"a saved game past the size cap",
          [](const std::string& d, const std::string&) {
              writeAll(d + "/preferences.txt", "x");
