@@ -200,6 +200,8 @@ int run(const Options& o) {
         std::fprintf(stderr, "parvolo: %s\n", message.c_str());
         return rc;
     }
+    // Without a window nothing draws: the frames skip collecting what a renderer would need.
+    if (o.headless) engine.setDrawn(false);
     // A script reports a last save that failed itself (and fails for it).
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
     int rc = runMode(engine, o);

@@ -1,62 +1,90 @@
-// Loading a scene file in proportion to its size: one flat array of N objects, and N objects each
-// with a child and a component, for N = 1,000, 10,000 and 100,000. Linear loading shows as a time
-// per object that stays the same as N grows (the reported complexity is O(N)).
+// Cold scene loads in a fresh process, the way a player meets them: each scene of the build list
+// (the boot scene aside) is loaded by a new copy of this program, with nothing made yet, and
+// then played headless for ten seconds of game time with the bus driving. Reported per scene:
+//
+// - load: from asking for the scene to the end of its first frame (what the loading bar waits for);
+// - process: the child's wall time from its start to the end of that first frame, content
+//   installed and every static initialiser included;
+// - peak memory: the child's peak resident memory over the load and the ten seconds of play.
+//
+// Run with `build/test/bench/scene_load [--benchmark_repetitions=N]`; the table at the end gives
+// each figure against its budget.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
-#include "engine/scene/Scene.h"
-#include "engine/scene/SceneLoader.h"
+#include "bench/support/GameBench.h"
 
-namespace pv {
+namespace pv::bench {
 namespace {
 
-std::string flatObjects(int n, bool withChildren) {
-    std::string text = R"({"objects": [)";
-    for (int i = 0; i < n; ++i) {
-        if (i) text += ", ";
-        text += R"({"name": "o)" + std::to_string(i) + R"(")";
-        if (withChildren)
-            text +=
-                R"(, "transform": {"position": [1, 2, 3]}, "components": [{"component": "BoxCollider", "size": [1, 2, 1]}], )"
-                R"("children": [{"name": "c"}])";
-        text += "}";
+constexpr double loadBudgetMs = 200;
+constexpr double memoryBudgetMb = 150;
+constexpr int playFrames = 600;
+
+const Clock::time_point processStart = Clock::now();  // as early as a static can be
+
+// The child: loads `scene` once, writes "load_ms process_ms" to `out`, plays on and exits.
+int loadChild(const std::string& scene, const std::string& out) {
+    auto engine = freshEngine();
+    preparePlayer(engine->store(), scene, 1);
+    auto t0 = Clock::now();
+    engine->scenes().loadScene(scene);
+    engine->frame(1.0 / 60.0);
+    const double loadMs = microsSince(t0) / 1000.0, processMs = microsSince(processStart) / 1000.0;
+    if (engine->scenes().activeSceneName() != scene) return 3;
+    for (long f = 0; f < playFrames; ++f) {
+        drive(engine->input(), f);
+        engine->frame(1.0 / 60.0);
     }
-    return text + "]}";
+    std::ofstream(out) << loadMs << " " << processMs << "\n";
+    return 0;
 }
 
-void loadObjects(benchmark::State& state, bool withChildren) {
-    const int n = int(state.range(0));
-    const std::string text = flatObjects(n, withChildren);
-    const SceneLoader loader(std::string(PARVOLO_SOURCE_DIR) + "/tests/data");
+void coldLoad(benchmark::State& state, const std::string& scene) {
+    TempFolder tmp;
+    const std::string out = tmp.path() + "/load.txt";
+    std::vector<double> load, process, rss;
     for (auto _ : state) {
-        Scene scene(nullptr, "Flat", 0);
-        loader.loadText(text, "flat.json", scene);
-        benchmark::DoNotOptimize(scene.objectCount());
+        ChildRun run = runSelf({"--load-child", scene, out});
+        double loadMs = 0, processMs = 0;
+        std::ifstream in(out);
+        if (!run.ok || !(in >> loadMs >> processMs)) {
+            state.SkipWithError(("the child could not load " + scene).c_str());
+            break;
+        }
+        load.push_back(loadMs);
+        process.push_back(processMs);
+        rss.push_back(double(run.maxRssKb) / 1024.0);
+        state.SetIterationTime(loadMs / 1000.0);
     }
-    state.SetComplexityN(n);
-    state.counters["bytes"] = double(text.size());
+    if (load.empty()) return;
+    state.counters["load_ms"] = percentiles(load).median;
+    state.counters["process_ms"] = percentiles(process).median;
+    state.counters["peak_MB"] = percentiles(rss).median;
+    report("Load/" + scene + " (fresh process)", percentiles(load).median, "ms", loadBudgetMs);
+    report("Start to first frame/" + scene, percentiles(process).median, "ms");
+    report("Peak memory/" + scene + " (load + 10 s)", percentiles(rss).median, "MB", memoryBudgetMb);
 }
-
-void BM_FlatArray(benchmark::State& state) {
-    loadObjects(state, false);
-}
-void BM_ObjectsWithChildren(benchmark::State& state) {
-    loadObjects(state, true);
-}
-
-BENCHMARK(BM_FlatArray)
-    ->RangeMultiplier(10)
-    ->Range(1000, 100000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectsWithChildren)
-    ->RangeMultiplier(10)
-    ->Range(1000, 50000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace pv
+}  // namespace pv::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using namespace pv::bench;
+    if (argc == 4 && std::string(argv[1]) == "--load-child") return loadChild(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    for (const auto& s : buildScenes())
+        if (s != pv::Scenes::Boot)
+            benchmark::RegisterBenchmark(("ColdLoad/" + s).c_str(), [s](benchmark::State& st) { coldLoad(st, s); })
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printFigures();
+    return 0;
+}

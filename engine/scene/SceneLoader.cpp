@@ -1,11 +1,14 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
@@ -108,6 +111,58 @@ public:
             size_t bytes)
         : loader_(loader), scene_(scene), filesRead_(filesRead), stack_{relPath} {
         bytes_ = bytes;
+    }
+
+    // The scene files a document includes are pure data: read and parse them on worker threads
+    // while this one builds, in the order the build will ask for them. Only the reading moves;
+    // what is built, and every problem, come out as if each were read when asked for.
+    void prefetchIncludes(const json& doc) {
+        std::vector<std::string> files;
+        std::set<std::string> seen;
+        std::vector<const json*> todo{&doc};
+        size_t ahead = 0;
+        while (!todo.empty()) {
+            const json* j = todo.back();
+            todo.pop_back();
+            if (j->is_object()) {
+                auto inc = j->find("include");
+                if (inc != j->end() && inc->is_string() && safeRelativePath(inc->get<std::string>()) &&
+                    seen.insert(inc->get<std::string>()).second) {
+                    // Read ahead no more than the scene's budget of bytes allows.
+                    std::error_code ec;
+                    const auto size =
+                        fs::file_size(fs::path(loader_.contentDir()) / "scenes" / inc->get<std::string>(), ec);
+                    if (!ec && (ahead += size_t(size)) > SceneLoader::maxBytes) break;
+                    files.push_back("scenes/" + inc->get<std::string>());
+                }
+                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+            } else if (j->is_array()) {
+                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+            }
+        }
+        if (files.size() < 2) return;
+        auto next = std::make_shared<std::atomic<size_t>>(0);
+        auto slots = std::make_shared<std::vector<std::promise<Doc>>>(files.size());
+        for (size_t i = 0; i < files.size(); ++i) prefetched_[files[i]] = (*slots)[i].get_future().share();
+        const std::string dir = loader_.contentDir();
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned k = 0; k < workers; ++k)
+            workers_.emplace_back([files, slots, next, dir] {
+                for (size_t i; (i = next->fetch_add(1)) < files.size();) {
+                    try {
+                        const std::string label = contentLabel(dir, files[i]);
+                        Doc d;
+                        d.doc = std::make_shared<json>(
+                            SceneLoader::readJson((fs::path(dir) / files[i]).string(), label, &d.bytes));
+                        (*slots)[i].set_value(std::move(d));
+                    } catch (...) {
+                        (*slots)[i].set_exception(std::current_exception());
+                    }
+                }
+            });
+    }
+    ~Builder() override {
+        for (std::thread& t : workers_) t.join();
     }
 
     void buildDocument(const json& doc, const Where& w) {
@@ -409,8 +464,11 @@ private:
         }
         Doc d;
         try {
-            d.doc = std::make_shared<json>(
-                SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label, &d.bytes));
+            auto early = prefetched_.find(relPath);
+            if (early != prefetched_.end()) d = early->second.get();
+            else
+                d.doc = std::make_shared<json>(
+                    SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label, &d.bytes));
         } catch (const SceneFileError& e) {
             for (const auto& p : e.problems()) problems_.push_back(p);
         }
@@ -597,6 +655,8 @@ private:
     std::unordered_map<SceneObject*, std::unordered_multimap<std::string, SceneObject*>> childIndex_;
     size_t objects_ = 0, bytes_ = 0;
     bool budgetReported_ = false;
+    std::map<std::string, std::shared_future<Doc>> prefetched_;
+    std::vector<std::thread> workers_;
     std::vector<std::string> stack_;
     const Where* where_ = nullptr;
 };
@@ -605,6 +665,7 @@ void build(const SceneLoader& loader, const json& doc, size_t bytes, const std::
            const std::string& relPath, Scene& scene, std::vector<std::string>* filesRead) {
     Builder b(loader, scene, filesRead, relPath, bytes);
     Where w{label, nullptr, 0};
+    b.prefetchIncludes(doc);
     b.buildDocument(doc, w);
     b.resolve();
     if (!b.problems().empty()) {
