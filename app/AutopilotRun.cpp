@@ -125,7 +125,7 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     const bool recording = !o.record.empty();
     Recording rec;
     if (recording) {
-        rec = beginRecording(engine, engine.scenes().pendingScene());
+        rec = beginRecording(engine, engine.scenes().pendingScene(), o.contentDir);
         a->onInput = [&](const AutopilotInput& e) { rec.events.push_back({engine.time().frameCount + 1, e}); };
     }
     HashTicker ticker(out);
@@ -147,6 +147,7 @@ int runAutopilot(Engine& engine, const Options& o, std::ostream& out) {
         if (ref) ref->onInput = nullptr;
         ticker.last(engine);
         rec.endFrame = engine.time().frameCount;
+        rec.hashes = ticker.printed();
         // Inputs given on the last frame would only reach frames that were never run.
         while (!rec.events.empty() && rec.events.back().frame > rec.endFrame) rec.events.pop_back();
         std::string error;

@@ -30,6 +30,11 @@ int runCheck(const std::string& contentDir, std::ostream& out) {
         problems = e.problems();  // the build list or the tag list itself
     }
     for (const auto& p : problems) out << p.text() << "\n";
+    if (scenes.empty() && problems.empty()) {
+        // Nothing was checked: a wrong folder must not pass as clean content.
+        out << "check: no scenes to check in " << dir << " (scenes/build.json is missing or lists none)\n";
+        return 2;
+    }
     out << "check: " << scenes.size() << " scene" << (scenes.size() == 1 ? "" : "s") << ", " << problems.size()
         << " problem" << (problems.size() == 1 ? "" : "s") << "\n";
     return problems.empty() ? 0 : 1;

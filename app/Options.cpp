@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <vector>
 
 #include "engine/platform/Clock.h"
@@ -21,8 +22,14 @@ Apply setFlag(T Options::*field) {
     };
 }
 
-Apply setText(std::string Options::*field) {
-    return [field](Options& o, const std::string& v, std::string&) {
+// An empty value is refused: it would otherwise quietly mean "the default" (for --data-dir, the
+// player's own saved game).
+Apply setText(const char* name, std::string Options::*field) {
+    return [=](Options& o, const std::string& v, std::string& error) {
+        if (v.empty()) {
+            error = std::string("option ") + name + " needs a value, got an empty one";
+            return false;
+        }
         o.*field = v;
         return true;
     };
@@ -72,14 +79,14 @@ const std::vector<OptionSpec>& optionTable() {
         {"--headless", nullptr, "run without a window: fixed 1/60 s frames, the log on standard output", "",
          setFlag(&Options::headless)},
         {"--scene", "NAME", "start in this scene (default: the first of the build list)", "",
-         setText(&Options::scene)},
+         setText("--scene", &Options::scene)},
         {"--frames", "N", "stop after N frames", "", setNumber("--frames", &Options::frames, 0, 100000000)},
         {"--data-dir", "DIR",
          "where the saved game lives (default: $PARVOLO_DATA_DIR, else $XDG_DATA_HOME/parvolo, else "
          "~/.local/share/parvolo)",
-         "", setText(&Options::dataDir)},
+         "", setText("--data-dir", &Options::dataDir)},
         {"--content", "DIR", "the game's content folder with scenes/ and tags.json", "",
-         setText(&Options::contentDir)},
+         setText("--content", &Options::contentDir)},
         {"--date", "YYYY-MM-DD", "the local date the game sees", "",
          [](Options& o, const std::string& v, std::string& error) {
              LocalDate d;
@@ -92,7 +99,7 @@ const std::vector<OptionSpec>& optionTable() {
          }},
         {"--offline", nullptr, "the device has no internet connection", "", setFlag(&Options::offline)},
         {"--script", "FILE", "run a headless script of commands and checks (docs/headless.md); exit 0 when all held", "",
-         setText(&Options::script)},
+         setText("--script", &Options::script)},
         {"--check", nullptr, "validate every scene of the build list, one line per problem; exit 0 when clean", "",
          setFlag(&Options::check)},
         {"--autopilot", nullptr,
@@ -107,11 +114,11 @@ const std::vector<OptionSpec>& optionTable() {
         {"--seed", "N", "the human driver's seed: how its line wanders and how long it reads (default 1)", "Autopilot",
          setNumber("--seed", &Options::autopilotSeed, 0, 1000000)},
         {"--record", "FILE", "with --autopilot: write every input with its frame; print the state hash every 60 frames",
-         "Autopilot", setText(&Options::record)},
+         "Autopilot", setText("--record", &Options::record)},
         {"--replay", "FILE", "play a recording back headless, printing the state hash every 60 frames", "Autopilot",
-         setText(&Options::replay)},
+         setText("--replay", &Options::replay)},
         {"--screenshot", "FILE", "render the frames and save the last one as PNG (60 frames unless --frames)",
-         "Window", setText(&Options::screenshot)},
+         "Window", setText("--screenshot", &Options::screenshot)},
         {"--width", "W", "window width (default 1280)", "Window", setNumber("--width", &Options::width, 160, 16384)},
         {"--height", "H", "window height (default 720)", "Window",
          setNumber("--height", &Options::height, 120, 16384)},
@@ -151,6 +158,31 @@ std::string usageText() {
         out += left + spec.help + "\n";
     }
     return out;
+}
+
+bool checkCombination(const Options& o, std::string& error) {
+    if (o.screenshot.empty()) return true;
+    // A screenshot comes from the window's renderer; the other modes would run without saving one.
+    for (auto [on, flag] : {std::pair{o.headless, "--headless"}, {!o.script.empty(), "--script"},
+                            {!o.replay.empty(), "--replay"}, {o.check, "--check"}})
+        if (on) {
+            error = std::string("--screenshot draws in the window and does not go with ") + flag +
+                    " (SDL_VIDEODRIVER=offscreen draws without a display)";
+            return false;
+        }
+    // Refused before the run rather than after its frames.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path file(o.screenshot), folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (fs::is_directory(file, ec)) {
+        error = "cannot write the screenshot to " + o.screenshot + ": it is a folder";
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        error = "cannot write the screenshot to " + o.screenshot + ": there is no folder " + folder.string();
+        return false;
+    }
+    return true;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

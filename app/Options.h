@@ -50,5 +50,8 @@ const std::vector<OptionSpec>& optionTable();
 // message naming it.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 std::string usageText();
+// Flags that cannot work together or a value the run could only refuse at its end (a screenshot
+// that cannot be written); false with `error` naming it.
+bool checkCombination(const Options& o, std::string& error);
 
 }  // namespace pv::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -169,8 +170,13 @@ std::string checkCommand(const ScriptCommand& c) {
     long long n = 0;
     double d = 0;
     const TypeRegistry& reg = TypeRegistry::instance();
-    if (c.verb == "frames" && (!parseLong(a[0], n) || n < 0)) return "frames needs a whole number";
-    if (c.verb == "seconds" && (!parseDouble(a[0], d) || d < 0)) return "seconds needs a number";
+    const int64_t most = ScriptRunner::maxFrames;
+    if (c.verb == "frames" && (!parseLong(a[0], n) || n < 0 || n > most))
+        return "frames needs a whole number from 0 to " + std::to_string(most) + ", got \"" + a[0] + "\"";
+    if (c.verb == "seconds" && (!parseDouble(a[0], d) || d < 0 || d * 60.0 > double(most)))
+        return "seconds needs a number from 0 to " + std::to_string(most / 60) + ", got \"" + a[0] + "\"";
+    if (c.verb == "key" && !Input::isKeyName(a[0]))
+        return "unknown key \"" + a[0] + "\" (keys: a-z, 0-9, back, up, down, left, right, space, return, ...)";
     if (c.verb == "key" && a[1] != "down" && a[1] != "up" && a[1] != "tap") return "key NAME down|up|tap";
     if (c.verb == "online" && a[0] != "true" && a[0] != "false") return "online true|false";
     if (c.verb == "autopilot") {
@@ -273,6 +279,7 @@ void ScriptRunner::onLog(int level, const std::string& text) {
 }
 
 void ScriptRunner::step(int64_t n) {
+    if (frameBudget >= 0) n = std::min(n, std::max<int64_t>(0, frameBudget - frames_));
     for (int64_t i = 0; i < n; ++i) {
         engine_.frame(frameTime);
         ++frames_;
@@ -545,13 +552,18 @@ void ScriptRunner::expect(const ScriptCommand& c) {
 }
 
 int runScriptFile(Engine& engine, const std::string& path, std::ostream& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        out << "script: " << path << " is a folder, not a script\n";
+        return ScriptRunner::CouldNotRun;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::stringstream ss;
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
         out << "script: cannot read " << path << "\n";
         return ScriptRunner::CouldNotRun;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     ScriptRunner runner(engine, out);
     std::string error;
     if (!runner.parse(ss.str(), error)) {
@@ -560,6 +572,11 @@ int runScriptFile(Engine& engine, const std::string& path, std::ostream& out) {
     }
     ScriptRunner::Status s = runner.run();
     engine.shutdown();  // saves the store while the runner still prints the log
+    if (std::string unsaved = engine.store().unsavedReport(); !unsaved.empty()) {
+        // What the script set is not on disk: the run did not do what it was asked.
+        out << "error: " << unsaved << "\n";
+        if (s == ScriptRunner::Passed) s = ScriptRunner::Failed;
+    }
     if (s != ScriptRunner::CouldNotRun)
         out << "script: " << (s == ScriptRunner::Passed ? "passed" : "FAILED") << ", " << runner.commands().size()
             << " commands, " << runner.framesRun() << " frames, " << runner.failures() << " failed\n";

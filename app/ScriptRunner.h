@@ -24,6 +24,11 @@ class ScriptRunner {
 public:
     static constexpr double frameTime = 1.0 / 60.0;
     enum Status { Passed = 0, Failed = 1, CouldNotRun = 2 };
+    // The most frames one `frames` or `seconds` command may ask for (about 19 days of game time).
+    static constexpr int64_t maxFrames = 100000000;
+    // Frames the whole run may step at most; -1 for no limit. Commands past it run without frames
+    // (the fuzzer plays long waits this way).
+    int64_t frameBudget = -1;
 
     // The runner prints the engine's log lines as they happen, its FAIL lines and dumps to `out`.
     ScriptRunner(Engine& engine, std::ostream& out);
@@ -64,7 +69,8 @@ private:
 };
 
 // Reads FILE and runs it on an engine whose start scene has been asked for; prints a closing
-// line. Returns the process exit status (0 passed, 1 an expectation failed, 2 could not run).
+// line. Returns the process exit status (0 passed, 1 an expectation failed or the saved game could
+// not be written at the end, 2 could not run).
 int runScriptFile(Engine& engine, const std::string& path, std::ostream& out);
 
 }  // namespace pv::app

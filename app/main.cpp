@@ -57,8 +57,6 @@ void printLine(std::FILE* out, Log::Level level, const std::string& text) {
     std::fflush(out);
 }
 
-std::string defaultContentDir() { return std::string(PARVOLO_SOURCE_DIR) + "/content"; }
-
 std::string joinNames(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "\"" : ", \"") + n + "\"";
@@ -92,7 +90,7 @@ int setUp(Engine& engine, const Options& o, std::string& message) {
     }
     if (o.offline) engine.application().internetReachability = NetworkReachability::NotReachable;
 
-    const std::string content = o.contentDir.empty() ? defaultContentDir() : o.contentDir;
+    const std::string content = o.contentDir.empty() ? defaultContentFolder() : o.contentDir;
     if (!o.contentDir.empty() && !std::filesystem::is_directory(content)) {
         message = "no content folder at " + content;
         return exitUsage;
@@ -180,6 +178,16 @@ int runWindow(Engine& engine, const Options& o, WindowAutopilot* autopilot) {
 #endif
 }
 
+// Modes that take over the whole run go here, before the headless runner and the window.
+int runMode(Engine& engine, const Options& o) {
+    if (!o.replay.empty()) return runReplay(engine, o.replay, o.contentDir, std::cout);
+    if (o.autopilot && o.headless) return runAutopilot(engine, o, std::cout);
+    if (o.headless) return runHeadless(engine, o);
+    std::optional<WindowAutopilot> autopilot;
+    if (o.autopilot) autopilot.emplace(engine, o, std::cout);
+    return runWindow(engine, o, autopilot ? &*autopilot : nullptr);
+}
+
 int run(const Options& o) {
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
@@ -188,6 +196,10 @@ int run(const Options& o) {
     if (o.version) {
         std::printf("parvolo %s\n", PARVOLO_VERSION);
         return exitOk;
+    }
+    if (std::string why; !checkCombination(o, why)) {
+        std::fprintf(stderr, "parvolo: %s\n", why.c_str());
+        return exitUsage;
     }
     if (o.check) return runCheck(o.contentDir, std::cout);
     if ((!o.autopilotMode.empty() || !o.record.empty() || o.autopilotDriver != "perfect") && !o.autopilot) {
@@ -206,14 +218,13 @@ int run(const Options& o) {
     }
     // Without a window nothing draws: the frames skip collecting what a renderer would need.
     if (o.headless) engine.setDrawn(false);
-    // Modes that take over the whole run go here, before the headless runner and the window.
+    // A script reports a last save that failed itself (and fails for it).
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
-    if (!o.replay.empty()) return runReplay(engine, o.replay, std::cout);
-    if (o.autopilot && o.headless) return runAutopilot(engine, o, std::cout);
-    if (o.headless) return runHeadless(engine, o);
-    std::optional<WindowAutopilot> autopilot;
-    if (o.autopilot) autopilot.emplace(engine, o, std::cout);
-    return runWindow(engine, o, autopilot ? &*autopilot : nullptr);
+    int rc = runMode(engine, o);
+    engine.shutdown();
+    if (std::string unsaved = engine.store().unsavedReport(); !unsaved.empty())
+        std::fprintf(stderr, "error: %s\n", unsaved.c_str());
+    return rc;
 }
 
 }  // namespace

@@ -6,13 +6,18 @@ function(parvolo_warnings target)
   endif()
 endfunction()
 
+# The sanitizer build: AddressSanitizer, UndefinedBehaviorSanitizer and float-to-integer
+# overflow (not part of "undefined" in gcc or clang), every report fatal. The fuzz build uses the
+# same list (fuzz/CMakeLists.txt).
+set(PARVOLO_SANITIZER_LIST address,undefined,float-cast-overflow)
 if(PARVOLO_SANITIZE)
   # -O1 as the sanitizers advise: the suite runs about twice as fast as at -O0, reports stay exact.
-  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-O1 -fsanitize=${PARVOLO_SANITIZER_LIST} -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
   # Under the sanitizers' instrumentation GCC's maybe-uninitialized analysis reports values inside
   # std::regex and std::function that are set; the plain build keeps the warning.
   add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=${PARVOLO_SANITIZER_LIST})
 endif()
 
 # CI's builds keep line tables only (-g1): sanitizer reports and backtraces keep their file and

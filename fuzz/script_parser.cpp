@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the headless script runner as a script. Parsing must accept it or
-// refuse it with a line number and a reason: no crash, no undefined behaviour. An accepted script
-// that runs only a few frames is then run on a small stage (a canvas with a button, a text, a
-// slider, a toggle): running must report failures as FAIL lines, never crash or throw.
+// refuse it with a line number and a reason: no crash, no undefined behaviour. An accepted script is
+// then run on a small stage (a canvas with a button, a text, a slider, a toggle) for at most 120
+// frames, long waits included (the commands past the budget run without frames): running must
+// report failures as FAIL lines, never crash or throw.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -18,23 +18,6 @@
 namespace {
 
 const char* const stage = "Script Stage";
-
-// Frames the script asks for, stopping early once it is more than `limit`.
-double framesAsked(const pv::app::ScriptRunner& r, double limit) {
-    double n = 0;
-    for (const auto& c : r.commands()) {
-        if (c.verb == "frames")
-            n += std::strtod(c.args[0].c_str(), nullptr);
-        else if (c.verb == "seconds")
-            n += std::strtod(c.args[0].c_str(), nullptr) * 60.0 + 1;
-        else if (c.verb == "tap" || c.verb == "key")
-            n += 2;
-        else if (c.verb == "press" || c.verb == "release")
-            n += 1;
-        if (n > limit) return n;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -62,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (c.line <= last || c.verb.empty()) __builtin_trap();
             last = c.line;
         }
-        if (framesAsked(runner, 120) > 120) return 0;
     }
     pv::TypeRegistry::instance().resetAllStatics();
     {
@@ -71,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine.scenes().loadScene(stage);
         pv::app::ScriptRunner runner(engine, out);
         if (!runner.parse(text, error)) __builtin_trap();  // the same text parses the same way
+        // Long waits are played too: past 120 frames the commands run without frames.
+        runner.frameBudget = 120;
         runner.run();
     }
     pv::Assets::clearCache();

@@ -3,7 +3,10 @@
 // guarded, in the frame order: pending scene load -> onLoad/onEnable/onStart of what is new ->
 // fixed steps (physicsUpdate, physics, contact callbacks) -> update -> due delayed calls and timed
 // sequences -> lateUpdate -> render -> deferred destroys.
+#include <version>
+#ifdef __cpp_lib_source_location
 #include <source_location>
+#endif
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,18 @@ class Input;
 class PreferenceStore;
 class Application;
 class SceneManager;
+
+// Where a call is written. The standard one where the library has it; else the compiler's own
+// builtin, which names the bare function (clang 14 with libstdc++ 12 lacks the standard one).
+#ifdef __cpp_lib_source_location
+using CallSite = std::source_location;
+#else
+struct CallSite {
+    static constexpr CallSite current(const char* function = __builtin_FUNCTION()) { return CallSite{function}; }
+    constexpr const char* function_name() const { return function; }
+    const char* function = "";
+};
+#endif
 
 class Component : public Object {
 public:
@@ -94,7 +109,7 @@ public:
     template <class F>
     bool guarded(std::string_view operation, F&& fn);
     template <class F>
-    bool guarded(F&& fn, std::source_location where = std::source_location::current());
+    bool guarded(F&& fn, CallSite where = CallSite::current());
 
     bool loaded() const { return loaded_; }
     bool started() const { return started_; }
@@ -127,6 +142,6 @@ bool pv::Component::guarded(std::string_view operation, F&& fn) {
 }
 
 template <class F>
-bool pv::Component::guarded(F&& fn, std::source_location where) {
+bool pv::Component::guarded(F&& fn, CallSite where) {
     return pv::guard(log(), typeName(), pv::functionName(where.function_name()), std::forward<F>(fn));
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -46,19 +48,28 @@ bool Application::openURL(const std::string& url) {
     return ok;
 }
 
+bool startProgram(const std::vector<std::string>& words) {
+    if (words.empty()) return false;
+    std::vector<std::string> args = words;
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    // Reaped off the calling thread, however long the program stays open (a browser, a composer),
+    // so that no finished child is left behind as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
 namespace {
 class SpawnOpener : public UrlOpener {
 public:
-    bool open(const std::string& url) override {
-        pid_t pid;
-        std::string prog = "xdg-open";
-        char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-        if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-        // Reap it without blocking the frame for long: xdg-open returns quickly.
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
-        return true;
-    }
+    bool open(const std::string& url) override { return startProgram({"xdg-open", url}); }
 };
 }  // namespace
 

@@ -19,6 +19,9 @@ public:
 };
 // Runs `xdg-open URL` without a shell (posix_spawnp, the address as one argument).
 UrlOpener& systemUrlOpener();
+// Starts the program words[0] (looked up on PATH) with the other words as its arguments, no shell
+// in between, and reaps it when it ends; false when it cannot be started.
+bool startProgram(const std::vector<std::string>& words);
 
 // Named quality levels; setting one notifies the renderer (its expensive changes apply at once).
 class QualitySettings {

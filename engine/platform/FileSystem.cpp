@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace pv {
 
@@ -22,24 +24,35 @@ int PosixFileSystem::makeDirectories(const std::string& path, unsigned mode) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-int PosixFileSystem::readFile(const std::string& path, std::string& out) {
+std::string FileSystem::errorText(int error) {
+    return error == notRegularFile ? "not a regular file" : std::strerror(error);
+}
+
+int PosixFileSystem::readFile(const std::string& path, std::string& out, size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    // A device is not even opened. Should one be swapped in after this look, O_NONBLOCK keeps the
+    // open of a FIFO from waiting for a writer, and fstat refuses it.
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return notRegularFile;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
+    int e = ::fstat(fd, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : notRegularFile);
+    if (!e && uint64_t(st.st_size) > maxBytes) e = EFBIG;
     char buf[16384];
-    for (;;) {
+    while (!e) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return e;
+            if (errno != EINTR) e = errno;
+            continue;
         }
         if (n == 0) break;
-        out.append(buf, size_t(n));
+        if (out.size() + size_t(n) > maxBytes) e = EFBIG;  // grew while being read
+        else out.append(buf, size_t(n));
     }
     ::close(fd);
-    return 0;
+    if (e) out.clear();
+    return e;
 }
 
 int PosixFileSystem::exists(const std::string& path, bool& out) {
@@ -52,10 +65,10 @@ int PosixFileSystem::exists(const std::string& path, bool& out) {
     return errno == ENOENT ? 0 : errno;
 }
 
-int PosixFileSystem::openForWrite(const std::string& path, unsigned mode, int& fd) {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+int PosixFileSystem::createNew(const std::string& path, unsigned mode, int& fd) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return errno;
-    // The umask may have widened nothing, but an old file keeps its mode: set it.
+    // The umask may have narrowed the mode: set it as asked.
     if (::fchmod(fd, mode) != 0) {
         int e = errno;
         ::close(fd);
@@ -63,6 +76,18 @@ int PosixFileSystem::openForWrite(const std::string& path, unsigned mode, int& f
         return e;
     }
     return 0;
+}
+
+int PosixFileSystem::folderMode(const std::string& path, unsigned& mode, bool& ours) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    mode = unsigned(st.st_mode & 07777);
+    ours = st.st_uid == ::geteuid();
+    return 0;
+}
+
+int PosixFileSystem::setMode(const std::string& path, unsigned mode) {
+    return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::write(int fd, const char* data, size_t size, size_t& written) {

@@ -9,15 +9,27 @@ namespace pv {
 
 class FileSystem {
 public:
+    // readFile's answer for something that is not a regular file (no errno value is negative).
+    static constexpr int notRegularFile = -1;
+    // strerror's text, and for notRegularFile "not a regular file".
+    static std::string errorText(int error);
+
     virtual ~FileSystem() = default;
 
     // Creates `path` and its missing parents with `mode`; an existing directory is fine.
     virtual int makeDirectories(const std::string& path, unsigned mode) = 0;
-    // Whole file into `out`; ENOENT when it does not exist.
-    virtual int readFile(const std::string& path, std::string& out) = 0;
+    // Whole file into `out`, a regular file only; ENOENT when it does not exist, notRegularFile for a
+    // FIFO, device, socket or folder (never opened in a way that could block), EFBIG when it holds
+    // more than `maxBytes`.
+    virtual int readFile(const std::string& path, std::string& out, size_t maxBytes) = 0;
     virtual int exists(const std::string& path, bool& out) = 0;
-    // Creates or truncates `path` for writing with `mode`; `fd` is valid when 0 is returned.
-    virtual int openForWrite(const std::string& path, unsigned mode, int& fd) = 0;
+    // Creates `path` as a new file for writing with `mode`; `fd` is valid when 0 is returned.
+    // EEXIST when anything is there already (a file, a link, a symlink): nothing found in the
+    // folder is ever written through.
+    virtual int createNew(const std::string& path, unsigned mode, int& fd) = 0;
+    // The permission bits of a folder and whether this process's user owns it.
+    virtual int folderMode(const std::string& path, unsigned& mode, bool& ours) = 0;
+    virtual int setMode(const std::string& path, unsigned mode) = 0;
     // Writes up to `size` bytes; `written` says how many went out (may be short).
     virtual int write(int fd, const char* data, size_t size, size_t& written) = 0;
     virtual int sync(int fd) = 0;
@@ -37,9 +49,11 @@ public:
 class PosixFileSystem : public FileSystem {
 public:
     int makeDirectories(const std::string& path, unsigned mode) override;
-    int readFile(const std::string& path, std::string& out) override;
+    int readFile(const std::string& path, std::string& out, size_t maxBytes) override;
     int exists(const std::string& path, bool& out) override;
-    int openForWrite(const std::string& path, unsigned mode, int& fd) override;
+    int createNew(const std::string& path, unsigned mode, int& fd) override;
+    int folderMode(const std::string& path, unsigned& mode, bool& ours) override;
+    int setMode(const std::string& path, unsigned mode) override;
     int write(int fd, const char* data, size_t size, size_t& written) override;
     int sync(int fd) override;
     int close(int fd) override;

@@ -2,6 +2,18 @@
 
 namespace pv {
 
+bool Input::isKeyName(const std::string& name) {
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> n{"back",  "up",    "down", "left", "right", "space", "return", "backspace",
+                                          "tab",   "shift", "ctrl", "pause", "f1",   "f2",    "f3",     "f4",
+                                          "f5",    "f11",   "f12"};
+        for (char c = 'a'; c <= 'z'; ++c) n.insert(std::string(1, c));
+        for (char c = '0'; c <= '9'; ++c) n.insert(std::string(1, c));
+        return n;
+    }();
+    return names.count(name) > 0;
+}
+
 void Input::keyDown(const std::string& key) {
     if (!held_.count(key)) pendingDown_.insert(key);
     held_.insert(key);

@@ -44,6 +44,11 @@ public:
     void endFrame();
     void releaseAll();
 
+    // The key names devices produce (the desktop player's keyboard and gamepad mapping): letters,
+    // digits, "back", the arrows, "space", "return", "backspace", "tab", "shift", "ctrl", "pause",
+    // "f1".."f5", "f11", "f12". Scripts and recordings may name only these.
+    static bool isKeyName(const std::string& name);
+
 private:
     std::unordered_set<std::string> held_, down_, up_, pendingDown_, pendingUp_;
     std::unordered_map<std::string, float> axes_;

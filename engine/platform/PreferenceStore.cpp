@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -180,7 +181,13 @@ bool isTypeWord(std::string_view s) {
     return true;
 }
 
-std::string errnoText(int e) { return std::string(std::strerror(e)); }
+std::string errnoText(int e) { return FileSystem::errorText(e); }
+
+std::string octal(unsigned mode) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04o", mode & 07777);
+    return buf;
+}
 
 }  // namespace
 
@@ -410,6 +417,7 @@ bool PreferenceStore::open(const std::string& directory) {
                  "; progress from this run will not be saved");
         return false;
     }
+    if (!checkFolderMode(directory)) return false;
     directory_ = directory;
     int fd = -1;
     if (int e = fs_->lock(directory_ + "/" + lockName, fd)) {
@@ -427,10 +435,46 @@ bool PreferenceStore::open(const std::string& directory) {
     return true;
 }
 
+// The saved game is the player's alone: a folder that others may read or write is tightened when
+// it is ours, and not used when it belongs to someone else.
+bool PreferenceStore::checkFolderMode(const std::string& directory) {
+    unsigned mode = 0;
+    bool ours = false;
+    if (int e = fs_->folderMode(directory, mode, ours)) {
+        logError("cannot use the data directory " + directory + ": " + errnoText(e) +
+                 "; progress from this run will not be saved");
+        return false;
+    }
+    if ((mode & 077) == 0) return true;
+    if (!ours) {
+        logError("the data directory " + directory + " belongs to another user and is open to others (mode " +
+                 octal(mode) + "); it is not used, progress from this run will not be saved");
+        return false;
+    }
+    if (int e = fs_->setMode(directory, mode & 07700)) {
+        logError("the data directory " + directory + " is open to others (mode " + octal(mode) +
+                 ") and cannot be made private: " + errnoText(e) + "; progress from this run will not be saved");
+        return false;
+    }
+    if (log_)
+        log_->warning("the data directory " + directory + " was open to others (mode " + octal(mode) + "); made it " +
+                      octal(mode & 07700));
+    return true;
+}
+
 PreferenceStore::FileState PreferenceStore::readAndParse(const std::string& path, std::string& bytes,
                                                          std::string& why) {
-    int e = fs_->readFile(path, bytes);
+    int e = fs_->readFile(path, bytes, maxFileBytes);
     if (e == ENOENT) return FileState::Missing;
+    // Not a file the store wrote: moved aside like a damaged one, never read from or written into.
+    if (e == FileSystem::notRegularFile) {
+        why = "not a regular file";
+        return FileState::Damaged;
+    }
+    if (e == EFBIG) {
+        why = "larger than the " + std::to_string(maxFileBytes >> 20) + " MiB a saved game may hold";
+        return FileState::Damaged;
+    }
     if (e) {
         why = errnoText(e);
         return FileState::Unreadable;
@@ -501,7 +545,8 @@ bool PreferenceStore::load() {
 // ---- saving ---------------------------------------------------------------------------------
 
 void PreferenceStore::fail(const std::string& step, int error) {
-    std::string text = "could not save " + filePath() + " (" + step + ": " + errnoText(error) +
+    lastFailure_ = step + ": " + errnoText(error);
+    std::string text = "could not save " + filePath() + " (" + lastFailure_ +
                        "); the previous file is kept and saving will be retried";
     if (text != lastError_) logError(text);  // one line per kind of failure, not one a second
     lastError_ = text;
@@ -512,8 +557,18 @@ bool PreferenceStore::writeFile(const std::string& bytes) {
     const std::string main = filePath();
     const std::string backup = directory_ + "/" + backupName;
     int fd = -1;
-    if (int e = fs_->openForWrite(tmp, 0600, fd)) {
-        fail("create " + std::string(tempName), e);
+    // The temporary file is always a new one. Whatever has its name (left by a crash, or planted:
+    // a hard link to another file, a symlink) loses only the name and is never written through.
+    int created = fs_->createNew(tmp, 0600, fd);
+    if (created == EEXIST) {
+        if (int e = fs_->remove(tmp); e && e != ENOENT) {
+            fail("remove the old " + std::string(tempName), e);
+            return false;
+        }
+        created = fs_->createNew(tmp, 0600, fd);
+    }
+    if (created) {
+        fail("create " + std::string(tempName), created);
         return false;
     }
     auto abandon = [&](const char* step, int e) {
@@ -540,8 +595,18 @@ bool PreferenceStore::writeFile(const std::string& bytes) {
     // With no main file (first save, or a damaged one moved aside) the backup stays as it is.
     bool mainExists = false;
     if (int e = fs_->exists(main, mainExists)) return abandon("look for the old file", e);
+    bool keepBackup = mainExists;
     if (mainExists) {
-        if (int e = fs_->remove(backup); e && e != ENOENT) return abandon("remove the old backup", e);
+        // A backup that cannot be removed (a folder in its place, an immutable file) stays as it
+        // is; the save goes on, since the main file can still be replaced.
+        if (int e = fs_->remove(backup); e && e != ENOENT) {
+            std::string text = "cannot replace the backup " + backup + " (" + errnoText(e) + "); saving without it";
+            if (text != lastBackupError_) logError(text);
+            lastBackupError_ = text;
+            keepBackup = false;
+        }
+    }
+    if (keepBackup) {
         if (int e = fs_->link(main, backup)) {
             if (e != EPERM && e != ENOTSUP && e != EOPNOTSUPP && e != EXDEV && e != EMLINK)
                 return abandon("keep the backup", e);
@@ -574,12 +639,26 @@ bool PreferenceStore::flush() {
         dirty_ = false;
         return true;
     }
+    if (bytes.size() > maxFileBytes) {
+        // It could not be read back: keep the file that can.
+        fail("the file would be larger than " + std::to_string(maxFileBytes >> 20) + " MiB", EFBIG);
+        return false;
+    }
     if (!writeFile(bytes)) return false;
     written_ = std::move(bytes);
     dirty_ = false;
     if (!lastError_.empty()) logInfo("saved " + filePath() + " again");
     lastError_.clear();
+    lastFailure_.clear();
     return true;
+}
+
+std::string PreferenceStore::unsavedReport() const {
+    if (!isOpen() || !dirty_) return {};
+    std::string why = !writable()           ? "the saved game was read-only in this run (see the first message)"
+                      : lastFailure_.empty() ? "it was not saved"
+                                             : "the last save failed (" + lastFailure_ + ")";
+    return "changes from this run are not in " + filePath() + ": " + why;
 }
 
 void PreferenceStore::Save() {

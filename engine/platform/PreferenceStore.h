@@ -27,6 +27,9 @@ public:
     static constexpr const char* lockName = "parvolo.lock";
     // Values changed this long ago (seconds of real time) are written by tick().
     static constexpr double flushDelay = 1.0;
+    // A saved game or backup larger than this is not read (it is moved aside as damaged), and the
+    // store does not write one.
+    static constexpr size_t maxFileBytes = size_t(16) << 20;
 
     // `fs` null: the real POSIX file system.
     explicit PreferenceStore(Log* log = nullptr, FileSystem* fs = nullptr);
@@ -51,7 +54,10 @@ public:
 
     // ---- what the engine calls ----
     // Uses `directory` (created 0700 when missing) for the file: takes the lock and loads it.
-    // False when the directory cannot be used; the store then keeps working in memory only.
+    // An existing directory open to others is made 0700 when this user owns it and refused
+    // otherwise. False when the directory cannot be used; the store then keeps working in memory
+    // only. A saved game or backup that is not a regular file, or too large, is moved aside like
+    // a damaged one.
     bool open(const std::string& directory);
     bool isOpen() const { return !directory_.empty(); }
     // True when this process holds the lock (it is the one writer).
@@ -64,6 +70,9 @@ public:
     // Called once a frame with the frame's real time: writes values that have been dirty for
     // flushDelay seconds.
     void tick(double realDeltaSeconds);
+    // After the last flush: one line saying that this run's changes are not on disk, and why;
+    // empty when everything is saved (or the store lives in memory).
+    std::string unsavedReport() const;
     const std::string& directory() const { return directory_; }
     std::string filePath() const;
     size_t size() const { return values_.size(); }
@@ -92,6 +101,7 @@ private:
 
     void set(const std::string& key, Value v);
     bool load();
+    bool checkFolderMode(const std::string& directory);
     enum class FileState { Ok, Missing, Damaged, Unreadable };
     FileState readAndParse(const std::string& path, std::string& bytes, std::string& why);
     void moveAside(const std::string& name, const std::string& why);
@@ -110,7 +120,9 @@ private:
     bool dirty_ = false;
     bool blocked_ = false;  // a file we could not read or move aside: never overwrite it
     bool warnedReadOnly_ = false;
-    std::string lastError_;
+    std::string lastError_;    // the log line of the last failed save
+    std::string lastFailure_;  // its step and reason ("rename: No space left on device")
+    std::string lastBackupError_;
     double dirtyFor_ = 0;       // real seconds since the first unsaved change
     double sinceAttempt_ = 1e9;  // real seconds since the last write attempt
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -107,7 +108,12 @@ void Scene::addRoot(SceneObject* o) {
     if (std::find(roots_.begin(), roots_.end(), o) == roots_.end()) roots_.push_back(o);
 }
 
-void Scene::removeRoot(SceneObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+// Searched from the back: an object made with a parent joined the roots a moment before, so a
+// file of many objects with children loads in time linear in its size. A root is listed once.
+void Scene::removeRoot(SceneObject* o) {
+    auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
 
 int Scene::rootIndexOf(const SceneObject* o) const {
     auto it = std::find(roots_.begin(), roots_.end(), o);

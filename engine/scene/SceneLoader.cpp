@@ -7,7 +7,9 @@
 #include <future>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -34,6 +36,27 @@ namespace {
 constexpr int kMaxJsonDepth = 128;
 // Includes and prefabs inside includes and prefabs.
 constexpr int kMaxFileNesting = 16;
+
+// The nesting of arrays and objects in JSON text, in one pass (strings skipped): the parser's own
+// callback for this costs time in proportion to the square of a long array's length.
+bool nestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 std::string joinProblems(const std::vector<SceneProblem>& ps) {
     std::string s;
@@ -88,8 +111,11 @@ struct Where {
 class Builder final : public FieldContext {
 public:
     // `relPath`: the top file relative to the content folder, so that an include of it is a cycle.
-    Builder(const SceneLoader& loader, Scene& scene, std::vector<std::string>* filesRead, const std::string& relPath)
-        : loader_(loader), scene_(scene), filesRead_(filesRead), stack_{relPath} {}
+    Builder(const SceneLoader& loader, Scene& scene, std::vector<std::string>* filesRead, const std::string& relPath,
+            size_t bytes)
+        : loader_(loader), scene_(scene), filesRead_(filesRead), stack_{relPath} {
+        bytes_ = bytes;
+    }
 
     // The scene files a document includes are pure data: read and parse them on worker threads
     // while this one builds, in the order the build will ask for them. Only the reading moves;
@@ -98,14 +124,21 @@ public:
         std::vector<std::string> files;
         std::set<std::string> seen;
         std::vector<const json*> todo{&doc};
+        size_t ahead = 0;
         while (!todo.empty()) {
             const json* j = todo.back();
             todo.pop_back();
             if (j->is_object()) {
                 auto inc = j->find("include");
                 if (inc != j->end() && inc->is_string() && safeRelativePath(inc->get<std::string>()) &&
-                    seen.insert(inc->get<std::string>()).second)
+                    seen.insert(inc->get<std::string>()).second) {
+                    // Read ahead no more than the scene's budget of bytes allows.
+                    std::error_code ec;
+                    const auto size =
+                        fs::file_size(fs::path(loader_.contentDir()) / "scenes" / inc->get<std::string>(), ec);
+                    if (!ec && (ahead += size_t(size)) > SceneLoader::maxBytes) break;
                     files.push_back("scenes/" + inc->get<std::string>());
+                }
                 for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
             } else if (j->is_array()) {
                 for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
@@ -113,7 +146,7 @@ public:
         }
         if (files.size() < 2) return;
         auto next = std::make_shared<std::atomic<size_t>>(0);
-        auto slots = std::make_shared<std::vector<std::promise<std::shared_ptr<json>>>>(files.size());
+        auto slots = std::make_shared<std::vector<std::promise<Doc>>>(files.size());
         for (size_t i = 0; i < files.size(); ++i) prefetched_[files[i]] = (*slots)[i].get_future().share();
         const std::string dir = loader_.contentDir();
         const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -122,8 +155,10 @@ public:
                 for (size_t i; (i = next->fetch_add(1)) < files.size();) {
                     try {
                         const std::string label = contentLabel(dir, files[i]);
-                        (*slots)[i].set_value(
-                            std::make_shared<json>(SceneLoader::readJson((fs::path(dir) / files[i]).string(), label)));
+                        Doc d;
+                        d.doc = std::make_shared<json>(
+                            SceneLoader::readJson((fs::path(dir) / files[i]).string(), label, &d.bytes));
+                        (*slots)[i].set_value(std::move(d));
                     } catch (...) {
                         (*slots)[i].set_exception(std::current_exception());
                     }
@@ -168,16 +203,12 @@ public:
         const Where& w = *where_;
         if (path.empty()) throw EngineError("an empty path (write null for no reference)");
         if (w.base && path == ".") return w.base;
-        std::vector<SceneObject*> level;
         std::string rel = path;
-        if (path.front() == '/' || !w.base) {
-            level = scene_.roots();
-            if (path.front() == '/') rel = path.substr(1);
-        } else {
-            for (Transform* c : w.base->transform().children()) level.push_back(c->owner());
-        }
+        SceneObject* from = nullptr;  // the scene root
+        if (path.front() == '/') rel = path.substr(1);
+        else if (w.base) from = w.base;
         std::vector<SceneObject*> found;
-        matches(level, rel, 0, found);
+        matches(from, rel, 0, found);
         std::string where = w.base && path.front() != '/' ? " inside the prefab instance " + w.base->path() : "";
         if (found.empty()) throw EngineError("no object at path \"" + path + "\"" + where);
         // Siblings that share a name make a path name more than one object; the reference would
@@ -198,29 +229,49 @@ private:
         SceneObject* object;
     };
 
-    // Every object at `path` (from `from` on) among `level` and below.
-    static void matches(const std::vector<SceneObject*>& level, const std::string& path, size_t from,
-                        std::vector<SceneObject*>& out) {
-        size_t slash = path.find('/', from);
-        std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-        for (SceneObject* o : level) {
-            if (o->name != part) continue;
-            if (slash == std::string::npos) {
-                out.push_back(o);
-                continue;
-            }
-            std::vector<SceneObject*> next;
-            for (Transform* c : o->transform().children()) next.push_back(c->owner());
-            matches(next, path, slash + 1, out);
+    // The children of `parent` (null: the scene's roots) by name, indexed at the first lookup so
+    // that each reference costs the length of its path, not the size of the scene.
+    const std::unordered_multimap<std::string, SceneObject*>& childrenByName(SceneObject* parent) {
+        auto [it, added] = childIndex_.try_emplace(parent);
+        if (added) {
+            if (!parent)
+                for (SceneObject* o : scene_.roots()) it->second.emplace(o->name, o);
+            else
+                for (Transform* c : parent->transform().children()) it->second.emplace(c->owner()->name, c->owner());
+        }
+        return it->second;
+    }
+
+    // Every object at `path` (from character `at` on) below `parent`.
+    void matches(SceneObject* parent, const std::string& path, size_t at, std::vector<SceneObject*>& out) {
+        size_t slash = path.find('/', at);
+        std::string part = path.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        // Several matches are an error whatever their order.
+        auto [first, last] = childrenByName(parent).equal_range(part);
+        for (auto i = first; i != last; ++i) {
+            if (slash == std::string::npos) out.push_back(i->second);
+            else matches(i->second, path, slash + 1, out);
         }
     }
 
     void problem(const Where& w, const std::string& jsonPath, const SceneObject* obj, const std::string& msg) {
-        std::string objPath = obj ? obj->path() : std::string();
         // A prefab's own fault shows once, not once per instance.
-        for (const auto& p : problems_)
-            if (p.file == w.file && p.jsonPath == jsonPath && p.message == msg) return;
-        problems_.push_back({w.file, jsonPath, objPath, msg});
+        if (!reported_.insert(w.file + '\n' + jsonPath + '\n' + msg).second) return;
+        problems_.push_back({w.file, jsonPath, obj ? obj->path() : std::string(), msg});
+    }
+
+    // The scene's budget: past it, nothing more is built and the load fails with one problem.
+    bool overBudget(const Where& w, const std::string& jp, SceneObject* parent) {
+        if (objects_ <= SceneLoader::maxObjects && bytes_ <= SceneLoader::maxBytes) return false;
+        if (!budgetReported_)
+            problem(w, jp, parent,
+                    objects_ > SceneLoader::maxObjects
+                        ? "the scene builds more than " + std::to_string(SceneLoader::maxObjects) +
+                              " objects and includes (includes and prefabs counted each time they are used)"
+                        : "the scene reads more than " + std::to_string(SceneLoader::maxBytes >> 20) +
+                              " MiB of files (includes and prefabs counted each time they are used)");
+        budgetReported_ = true;
+        return true;
     }
 
     // An array of objects, prefab instances and includes.
@@ -229,7 +280,7 @@ private:
             problem(w, jp, parent, "expected an array of objects");
             return;
         }
-        for (size_t i = 0; i < arr.size(); ++i) buildEntry(arr[i], at(jp, i), parent, w, depth);
+        for (size_t i = 0; i < arr.size() && !budgetReported_; ++i) buildEntry(arr[i], at(jp, i), parent, w, depth);
     }
 
     SceneObject* buildEntry(const json& j, const std::string& jp, SceneObject* parent, const Where& w, int depth,
@@ -280,6 +331,8 @@ private:
             return nullptr;
         }
         if (!checkName(j["name"], at(jp, "name"), parent, w, name)) return nullptr;
+        ++objects_;
+        if (overBudget(w, jp, parent)) return nullptr;
         SceneObject* obj = scene_.createObject(name, parent);
         Where inner = w;
         if (prefabRoot) inner.base = obj;
@@ -409,20 +462,24 @@ private:
         std::string relPath = folder + "/" + rel;
         label = contentLabel(loader_.contentDir(), relPath);
         auto cached = docs_.find(relPath);
-        if (cached != docs_.end()) return cached->second.get();
-        std::shared_ptr<json> doc;
+        if (cached != docs_.end()) {
+            bytes_ += cached->second.bytes;
+            return cached->second.doc.get();
+        }
+        Doc d;
         try {
             auto early = prefetched_.find(relPath);
-            if (early != prefetched_.end()) doc = early->second.get();
+            if (early != prefetched_.end()) d = early->second.get();
             else
-                doc = std::make_shared<json>(
-                    SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label));
+                d.doc = std::make_shared<json>(
+                    SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label, &d.bytes));
         } catch (const SceneFileError& e) {
             for (const auto& p : e.problems()) problems_.push_back(p);
         }
-        if (doc && filesRead_) filesRead_->push_back(relPath);
-        docs_[relPath] = doc;
-        return doc.get();
+        if (d.doc && filesRead_) filesRead_->push_back(relPath);
+        bytes_ += d.bytes;
+        docs_[relPath] = d;
+        return d.doc.get();
     }
 
     void buildInclude(const json& j, const std::string& jp, SceneObject* parent, const Where& w, int depth) {
@@ -451,6 +508,8 @@ private:
             problem(w, at(jp, "include"), parent, "could not include \"" + rel + "\"");
             return;
         }
+        ++objects_;  // an include of nothing still costs its time
+        if (overBudget(w, at(jp, "include"), parent)) return;
         stack_.push_back("scenes/" + rel);
         Where inner{label, w.base, w.fileDepth + 1};
         if (!doc->is_object() || !doc->contains("objects")) {
@@ -491,6 +550,7 @@ private:
             problem(w, at(jp, "prefab"), parent, "could not read prefab \"" + prefab + "\"");
             return nullptr;
         }
+        if (overBudget(w, at(jp, "prefab"), parent)) return nullptr;
         stack_.push_back("prefabs/" + rel);
         Where inPrefab{label, nullptr, w.fileDepth + 1};
         SceneObject* root = buildEntry(*doc, "", parent, inPrefab, depth, true);
@@ -590,16 +650,24 @@ private:
     std::vector<std::string>* filesRead_;
     std::vector<SceneProblem> problems_;
     std::vector<Assign> assigns_;
-    std::map<std::string, std::shared_ptr<json>> docs_;
-    std::map<std::string, std::shared_future<std::shared_ptr<json>>> prefetched_;
+    struct Doc {
+        std::shared_ptr<json> doc;
+        size_t bytes = 0;
+    };
+    std::map<std::string, Doc> docs_;
+    std::set<std::string> reported_;  // file, JSON path and message of each problem
+    std::unordered_map<SceneObject*, std::unordered_multimap<std::string, SceneObject*>> childIndex_;
+    size_t objects_ = 0, bytes_ = 0;
+    bool budgetReported_ = false;
+    std::map<std::string, std::shared_future<Doc>> prefetched_;
     std::vector<std::thread> workers_;
     std::vector<std::string> stack_;
     const Where* where_ = nullptr;
 };
 
-void build(const SceneLoader& loader, const json& doc, const std::string& label, const std::string& relPath,
-           Scene& scene, std::vector<std::string>* filesRead) {
-    Builder b(loader, scene, filesRead, relPath);
+void build(const SceneLoader& loader, const json& doc, size_t bytes, const std::string& label,
+           const std::string& relPath, Scene& scene, std::vector<std::string>* filesRead) {
+    Builder b(loader, scene, filesRead, relPath, bytes);
     Where w{label, nullptr, 0};
     b.prefetchIncludes(doc);
     b.buildDocument(doc, w);
@@ -668,12 +736,10 @@ TagList TagList::parse(const json& j, const std::string& file) {
 // ---- JSON -----------------------------------------------------------------------------------
 
 json SceneLoader::parseJson(const std::string& text, const std::string& label) {
+    if (nestedDeeperThan(text, kMaxJsonDepth))
+        throw SceneFileError({{label, "", "", "invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"}});
     try {
-        json::parser_callback_t limit = [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxJsonDepth) throw EngineError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-            return true;
-        };
-        return json::parse(text, limit);
+        return json::parse(text);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "line".
@@ -684,13 +750,16 @@ json SceneLoader::parseJson(const std::string& text, const std::string& label) {
     }
 }
 
-json SceneLoader::readJson(const std::string& path, const std::string& label) {
+json SceneLoader::readJson(const std::string& path, const std::string& label, size_t* bytes) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) throw SceneFileError({{label, "", "", "no such file"}});
+    if (fs::file_size(path, ec) > maxBytes)
+        throw SceneFileError({{label, "", "", "larger than " + std::to_string(maxBytes >> 20) + " MiB"}});
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneFileError({{label, "", "", "cannot be read"}});
     std::stringstream ss;
     ss << in.rdbuf();
+    if (bytes) *bytes = ss.str().size();
     return parseJson(ss.str(), label);
 }
 
@@ -759,15 +828,16 @@ void SceneLoader::loadFile(const std::string& file, Scene& scene, std::vector<st
     bool absolute = fs::path(file).is_absolute();
     std::string path = absolute ? file : (fs::path(contentDir_) / "scenes" / file).string();
     std::string label = absolute ? file : contentLabel(contentDir_, "scenes/" + file);
-    json doc = readJson(path, label);
+    size_t bytes = 0;
+    json doc = readJson(path, label, &bytes);
     if (filesRead && !absolute) filesRead->push_back("scenes/" + file);
-    build(*this, doc, label, absolute ? file : "scenes/" + file, scene, filesRead);
+    build(*this, doc, bytes, label, absolute ? file : "scenes/" + file, scene, filesRead);
 }
 
 void SceneLoader::loadText(const std::string& text, const std::string& fileLabel, Scene& scene,
                            std::vector<std::string>* filesRead) const {
     json doc = parseJson(text, fileLabel);
-    build(*this, doc, fileLabel, fileLabel, scene, filesRead);
+    build(*this, doc, text.size(), fileLabel, fileLabel, scene, filesRead);
 }
 
 std::shared_ptr<const SceneLoader> installContent(Engine& engine, const std::string& contentDir) {

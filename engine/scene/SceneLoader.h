@@ -90,8 +90,15 @@ public:
     void loadText(const std::string& text, const std::string& fileLabel, Scene& scene,
                   std::vector<std::string>* filesRead = nullptr) const;
 
-    // Reads and parses a JSON file (depth-limited); throws SceneFileError naming it.
-    static nlohmann::json readJson(const std::string& path, const std::string& label);
+    // What one scene may build, includes and prefabs counted each time they are used: objects and
+    // includes, and bytes of files (a file is refused when it alone is larger). A scene past either fails to
+    // load with one problem saying which, so that files that fan out cannot exhaust memory or time.
+    static constexpr size_t maxObjects = 200000;
+    static constexpr size_t maxBytes = size_t(64) << 20;
+
+    // Reads and parses a JSON file (depth-limited, at most maxBytes); throws SceneFileError naming
+    // it. `bytes`, when given, receives the file's size.
+    static nlohmann::json readJson(const std::string& path, const std::string& label, size_t* bytes = nullptr);
     static nlohmann::json parseJson(const std::string& text, const std::string& label);
 
 private:

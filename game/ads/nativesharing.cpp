@@ -1,16 +1,11 @@
 #include "game/ads/nativesharing.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/Application.h"
 #include "packages/share/ShareBridge.h"
-
-extern char** environ;
 
 namespace pv {
 
@@ -30,19 +25,6 @@ std::vector<std::string> emailArguments(const ShareRequest& request) {
     return {"xdg-email", "--utf8", "--subject", request.subject, "--body", request.text};
 }
 
-bool shareByEmail(const ShareRequest& request) {
-    std::vector<std::string> args = emailArguments(request);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    // Reaped off the main thread: the composer may stay open for as long as the player likes.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
-    return true;
-}
+bool shareByEmail(const ShareRequest& request) { return startProgram(emailArguments(request)); }
 
 }  // namespace pv

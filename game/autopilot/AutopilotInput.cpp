@@ -1,6 +1,7 @@
 #include "game/autopilot/AutopilotInput.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace pv {
@@ -13,9 +14,10 @@ std::string number(float f) {
     return std::string(buf, r.ptr);
 }
 
+// Finite numbers only: an infinite axis or position is no input a device gives.
 bool readFloat(const std::string& s, float& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 const char* typeName(PointerEvent::Type t) {
@@ -80,7 +82,7 @@ bool AutopilotInput::parse(const std::string& text, AutopilotInput& out) {
         return true;
     }
     if (kind == "key") {
-        if (a.empty() || (b != "down" && b != "up") || (in >> extra)) return false;
+        if (!Input::isKeyName(a) || (b != "down" && b != "up") || (in >> extra)) return false;
         out = key(a, b == "down");
         return true;
     }

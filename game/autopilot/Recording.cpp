@@ -1,8 +1,11 @@
 #include "game/autopilot/Recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -19,6 +22,12 @@ namespace {
 bool readInt(const std::string& s, int64_t& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool readHex(const std::string& s, uint64_t& v) {
+    if (s.size() != 16) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 struct Fnv {
@@ -55,6 +64,8 @@ void panels(Scene* scene, Fnv& h) {
 std::string Recording::text() const {
     std::ostringstream out;
     out << magic << "\n";
+    out << "build " << build << "\n";
+    out << "content " << hashText(content) << "\n";
     out << "screen " << width << " " << height << "\n";
     out << "date " << date << "\n";
     out << "online " << (online ? 1 : 0) << "\n";
@@ -64,93 +75,104 @@ std::string Recording::text() const {
     if (!store.empty() && store.back() != '\n') ++lines;
     out << "store " << lines << "\n" << store;
     if (!store.empty() && store.back() != '\n') out << "\n";
-    for (const Event& e : events) out << e.frame << " " << e.input.text() << "\n";
+    // A hash after frame F follows the inputs that frame F saw.
+    size_t h = 0;
+    for (const Event& e : events) {
+        for (; h < hashes.size() && hashes[h].frame < e.frame; ++h) out << hashLine(hashes[h].frame, hashes[h].hash) << "\n";
+        out << e.frame << " " << e.input.text() << "\n";
+    }
+    for (; h < hashes.size(); ++h) out << hashLine(hashes[h].frame, hashes[h].hash) << "\n";
     out << "end " << endFrame << "\n";
     return out.str();
 }
 
-namespace {
-
-// A recording's lines one at a time; each error names its line.
-struct RecordingLines {
-    RecordingLines(const std::string& text, std::string& error) : in(text), error(error) {}
-    std::istringstream in;
-    std::string& error;
+bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
+    out = Recording{};
+    std::istringstream in(text);
     std::string line;
     int number = 0;
-
-    bool bad(const std::string& why) {
+    auto bad = [&](const std::string& why) {
         error = "line " + std::to_string(number) + ": " + why;
         return false;
-    }
-    bool next() {
+    };
+    auto next = [&]() {
         if (!std::getline(in, line)) return false;
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
-    }
-    // The next line, which must be `name` followed by its value.
-    bool field(const char* name, std::string& value) {
+    };
+    auto field = [&](const char* name, std::string& value) {
         if (!next()) return bad(std::string("the recording ends before \"") + name + "\"");
         size_t n = std::strlen(name);
         if (line.compare(0, n, name) != 0 || (line.size() > n && line[n] != ' '))
             return bad(std::string("expected \"") + name + " ...\", got \"" + line + "\"");
         value = line.size() > n ? line.substr(n + 1) : "";
         return true;
-    }
-};
-
-// The inputs after the header, each with its frame, in order, up to the "end" line.
-bool parseEvents(RecordingLines& r, Recording& out) {
-    int64_t last = 0;
-    while (r.next()) {
-        if (r.line.empty()) continue;
-        size_t sp = r.line.find(' ');
-        std::string head = r.line.substr(0, sp), rest = sp == std::string::npos ? "" : r.line.substr(sp + 1);
-        if (head == "end") {
-            if (!readInt(rest, out.endFrame) || out.endFrame < last) return r.bad("bad end frame \"" + rest + "\"");
-            return true;
-        }
-        Recording::Event e;
-        if (!readInt(head, e.frame) || e.frame < last)
-            return r.bad("expected a frame number in order, got \"" + head + "\"");
-        if (!AutopilotInput::parse(rest, e.input)) return r.bad("not an input: \"" + rest + "\"");
-        last = e.frame;
-        out.events.push_back(std::move(e));
-    }
-    return r.bad("the recording has no \"end\" line");
-}
-
-}  // namespace
-
-bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
-    out = Recording{};
-    RecordingLines r(text, error);
-    if (!r.next() || r.line != magic)
-        return r.bad("not a recording (it must start with \"" + std::string(magic) + "\")");
+    };
+    if (!next()) return bad("an empty file is not a recording");
+    if (line == "parvolo-recording 1")
+        return bad("a recording of format 1 names no build, content or hashes to check a replay by; record it again");
+    if (line != magic) return bad("not a recording (it must start with \"" + std::string(magic) + "\")");
     std::string v;
     int64_t a = 0, b = 0;
-    if (!r.field("screen", v)) return false;
+    if (!field("build", out.build)) return false;
+    if (out.build.empty()) return bad("the build is not named");
+    if (!field("content", v)) return false;
+    if (!readHex(v, out.content)) return bad("bad content hash \"" + v + "\" (16 hex digits)");
+    if (!field("screen", v)) return false;
     {
         std::istringstream s(v);
-        std::string w, h;
-        s >> w >> h;
-        if (!readInt(w, a) || !readInt(h, b) || a <= 0 || b <= 0) return r.bad("bad screen size \"" + v + "\"");
+        std::string w, h, extra;
+        s >> w >> h >> extra;
+        if (!readInt(w, a) || !readInt(h, b) || a <= 0 || b <= 0 || a > 16384 || b > 16384 || !extra.empty())
+            return bad("bad screen size \"" + v + "\" (1 to 16384 pixels each way)");
         out.width = int(a);
         out.height = int(b);
     }
-    if (!r.field("date", out.date)) return false;
-    if (!r.field("online", v)) return false;
-    if (v != "0" && v != "1") return r.bad("online must be 0 or 1");
+    if (!field("date", out.date)) return false;
+    if (!field("online", v)) return false;
+    if (v != "0" && v != "1") return bad("online must be 0 or 1");
     out.online = v == "1";
-    if (!r.field("scene", out.scene)) return false;
-    if (!r.field("store", v)) return false;
-    if (!readInt(v, a) || a < 0) return r.bad("bad store line count \"" + v + "\"");
+    if (!field("scene", out.scene)) return false;
+    if (!field("store", v)) return false;
+    if (!readInt(v, a) || a < 0) return bad("bad store line count \"" + v + "\"");
     for (int64_t i = 0; i < a; ++i) {
-        if (!r.next()) return r.bad("the store is cut off");
-        out.store += r.line + "\n";
+        if (!next()) return bad("the store is cut off");
+        out.store += line + "\n";
     }
-    return parseEvents(r, out);
+    int64_t last = 0, lastHash = 0;
+    const std::string most = std::to_string(maxFrames);
+    while (next()) {
+        if (line.empty()) continue;
+        size_t sp = line.find(' ');
+        std::string head = line.substr(0, sp), rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+        if (head == "end") {
+            if (!readInt(rest, out.endFrame) || out.endFrame < std::max(last, lastHash) || out.endFrame > maxFrames)
+                return bad("bad end frame \"" + rest + "\" (from the last input's or hash's frame to " + most + ")");
+            while (next())
+                if (!line.empty()) return bad("text after the \"end\" line");
+            return true;
+        }
+        if (head == "hash") {
+            std::istringstream words(rest);
+            std::string f, h, extra;
+            words >> f >> h >> extra;
+            Expected x;
+            if (!readInt(f, x.frame) || x.frame <= lastHash || x.frame > maxFrames || !readHex(h, x.hash) ||
+                !extra.empty())
+                return bad("expected \"hash FRAME HEX\" with frames in order up to " + most + ", got \"" + line + "\"");
+            lastHash = x.frame;
+            out.hashes.push_back(x);
+            continue;
+        }
+        Event e;
+        if (!readInt(head, e.frame) || e.frame < last || e.frame > maxFrames)
+            return bad("expected a frame number in order up to " + most + ", got \"" + head + "\"");
+        if (!AutopilotInput::parse(rest, e.input)) return bad("not an input: \"" + rest + "\"");
+        last = e.frame;
+        out.events.push_back(std::move(e));
+    }
+    return bad("the recording has no \"end\" line");
 }
 
 uint64_t stateHash(Engine& engine) {
@@ -169,11 +191,34 @@ uint64_t stateHash(Engine& engine) {
     return h.h;
 }
 
-std::string hashLine(int64_t frame, uint64_t hash) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "hash %lld %016llx", static_cast<long long>(frame),
-                  static_cast<unsigned long long>(hash));
+std::string hashText(uint64_t hash) {
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
     return buf;
+}
+
+std::string hashLine(int64_t frame, uint64_t hash) { return "hash " + std::to_string(frame) + " " + hashText(hash); }
+
+uint64_t contentHash(const std::string& contentDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path().lexically_relative(contentDir).generic_string());
+    if (ec || files.empty()) return 0;
+    std::sort(files.begin(), files.end());
+    Fnv h;
+    for (const auto& f : files) {
+        std::ifstream in(fs::path(contentDir) / f, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        h.text(f);
+        h.text(std::to_string(bytes.str().size()));
+        h.text(bytes.str());
+    }
+    return h.h;
 }
 
 }  // namespace pv

@@ -324,10 +324,18 @@ TEST(AutopilotReplay, AReplayOfARecordedRunGivesTheSameHashes) {
     }
     std::ofstream(dir.path() + "/cut.rec") << cut << "end " << endFrame << "\n";
     Outcome other = parvolo({"--replay", dir.path() + "/cut.rec"});
-    ASSERT_EQ(other.code, 0) << other.output.substr(0, 2000);
+    ASSERT_EQ(other.code, 1) << other.output.substr(0, 2000);
+    EXPECT_NE(other.output.find("replay: diverged at frame "), std::string::npos) << tail(other.output, 2000);
+    EXPECT_NE(other.output.find("diverged from the recording at frame"), std::string::npos);
     ASSERT_EQ(other.hashes().size(), recorded.size());
     EXPECT_EQ(other.hashes().front(), recorded.front());
     EXPECT_NE(other.hashes().back(), recorded.back());
+
+    // A recording knows the content it was made with.
+    Outcome elsewhere =
+        parvolo({"--replay", file, "--content", std::string(PARVOLO_SOURCE_DIR) + "/tests/data/binary"});
+    EXPECT_EQ(elsewhere.code, 1) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("was recorded with other content"), std::string::npos) << elsewhere.output;
 
     Outcome broken = parvolo({"--replay", dir.path() + "/missing.rec"});
     EXPECT_EQ(broken.code, 2);

@@ -28,18 +28,29 @@ public:
     int calls = 0;
     std::vector<std::string> log;  // call names in order
     size_t shortWrites = 0;        // > 0: each write sends at most this many bytes
+    std::string foreignFolder;     // this folder reads as another user's
 
     int makeDirectories(const std::string& p, unsigned m) override {
         return step("makeDirectories", [&] { return real().makeDirectories(p, m); });
     }
-    int readFile(const std::string& p, std::string& out) override {
-        return step("readFile", [&] { return real().readFile(p, out); });
+    int readFile(const std::string& p, std::string& out, size_t maxBytes) override {
+        return step("readFile", [&] { return real().readFile(p, out, maxBytes); });
     }
     int exists(const std::string& p, bool& out) override {
         return step("exists", [&] { return real().exists(p, out); });
     }
-    int openForWrite(const std::string& p, unsigned m, int& fd) override {
-        return step("openForWrite", [&] { return real().openForWrite(p, m, fd); });
+    int createNew(const std::string& p, unsigned m, int& fd) override {
+        return step("createNew", [&] { return real().createNew(p, m, fd); });
+    }
+    int folderMode(const std::string& p, unsigned& mode, bool& ours) override {
+        return step("folderMode", [&] {
+            int e = real().folderMode(p, mode, ours);
+            if (!e && !foreignFolder.empty() && p == foreignFolder) ours = false;
+            return e;
+        });
+    }
+    int setMode(const std::string& p, unsigned m) override {
+        return step("setMode", [&] { return real().setMode(p, m); });
     }
     int write(int fd, const char* d, size_t n, size_t& w) override {
         return step("write", [&] { return real().write(fd, d, shortWrites ? std::min(n, shortWrites) : n, w); });

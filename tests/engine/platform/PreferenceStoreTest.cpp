@@ -8,7 +8,9 @@
 #include <bit>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -260,8 +262,15 @@ TEST_F(StoreTest, FailureAtEveryWriteStepLosesNothing) {
                 s.SetInt("Cash", 200);
                 s.SetString("name", "second");
                 fs.failAt(step, errors[step % 3], kind);
+                const size_t first = fs.log.size();
                 bool ok = s.flush();
-                if (kind == FaultyFileSystem::Fault::Fail) {
+                // Only the old backup's removal may fail without failing the save: the main file
+                // is replaced all the same.
+                const bool backupOnly = fs.log.size() > first + size_t(step) && fs.log[first + size_t(step)] == "remove";
+                if (kind == FaultyFileSystem::Fault::Fail && backupOnly) {
+                    EXPECT_TRUE(ok);
+                    EXPECT_TRUE(runLog.contains("cannot replace the backup"));
+                } else if (kind == FaultyFileSystem::Fault::Fail) {
                     EXPECT_FALSE(ok);
                     EXPECT_TRUE(s.dirty());
                     EXPECT_TRUE(runLog.contains("could not save"));
@@ -563,10 +572,10 @@ TEST_F(StoreTest, SecondInstanceLeavesADamagedFileAsItIs) {
 TEST_F(StoreTest, UnreadableFileIsNeverOverwritten) {
     saveFirstValues();
     FaultyFileSystem fs;
-    fs.failAt(2, EACCES);  // open: make the directory, take the lock, then read the file
+    fs.failAt(3, EACCES);  // open: make the directory, look at its mode, take the lock, then read the file
     PreferenceStore s(&log, &fs);
     ASSERT_TRUE(s.open(dir.path()));
-    ASSERT_EQ(fs.log.at(2), "readFile");
+    ASSERT_EQ(fs.log.at(3), "readFile");
     EXPECT_TRUE(log.contains("cannot read"));
     s.SetInt("Cash", 1);
     EXPECT_FALSE(s.flush());
@@ -588,6 +597,160 @@ TEST_F(StoreTest, SaveSyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
     EXPECT_LT(at("sync"), at("rename"));
     EXPECT_LT(at("link"), at("rename"));
     EXPECT_EQ(fs.log.back(), "syncDirectory");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- what the store finds in its folder ---------------------------------------------------------
+
+// Each case plants something in the data folder; the store must open, save the new values into a
+// fresh regular file and leave what it found (and what that points at) untouched, with one line in
+// the log naming the problem.
+TEST(PreferenceStoreFolder, NothingFoundInTheFolderIsTrustedOrWrittenThrough) {
+    const std::string precious = "precious bytes of another file\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir, const std::string& outside)> plant;
+        const char* says;  // in the log
+        std::function<void(const std::string& dir, const std::string& outside)> check;
+    };
+    auto outsideUntouched = [&](const std::string&, const std::string& outside) {
+        EXPECT_EQ(readFile(outside + "/victim"), precious);
+        struct stat st {};
+        ASSERT_EQ(::stat((outside + "/victim").c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u) << "the planted link is gone";
+    };
+    auto movedAside = [&](const std::string& dir, const std::string&) {
+        EXPECT_TRUE(exists(dir + "/preferences.txt.damaged-1"));
+    };
+    const std::string tmpName = PreferenceStore::tempName;
+    const Case cases[] = {
+        {"a hard link planted as the temporary file",
+         [&](const std::string& d, const std::string& o) {
+             ASSERT_EQ(::link((o + "/victim").c_str(), (d + "/" + tmpName).c_str()), 0);
+         },
+         "", outsideUntouched},
+        {"a symlink planted as the temporary file",
+         [&](const std::string& d, const std::string& o) {
+             ASSERT_EQ(::symlink((o + "/victim").c_str(), (d + "/" + tmpName).c_str()), 0);
+         },
+         "", outsideUntouched},
+        {"a FIFO as the saved game",
+         [](const std::string& d, const std::string&) { ASSERT_EQ(::mkfifo((d + "/preferences.txt").c_str(), 0600), 0); },
+         "not a regular file", movedAside},
+        {"a FIFO as the backup",
+         [](const std::string& d, const std::string&) {
+             ASSERT_EQ(::mkfifo((d + "/preferences.txt.bak").c_str(), 0600), 0);
+         },
+         "preferences.txt.bak is damaged (not a regular file)",
+         [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
+        {"a device as the backup",
+         [](const std::string& d, const std::string&) {
+             ASSERT_EQ(::symlink("/dev/zero", (d + "/preferences.txt.bak").c_str()), 0);
+         },
+         "preferences.txt.bak is damaged (not a regular file)",
+         [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
+        {"a backup past the size cap",
+         [](const std::string& d, const std::string&) {
+             writeAll(d + "/preferences.txt.bak", "x");
+             std::filesystem::resize_file(d + "/preferences.txt.bak", PreferenceStore::maxFileBytes + 1);
+         },
+         "larger than the 16 MiB",
+         [](const std::string& d, const std::string&) { EXPECT_TRUE(exists(d + "/preferences.txt.bak.damaged-1")); }},
+        {"a device as the saved game",
+         [](const std::string& d, const std::string&) {
+             ASSERT_EQ(::symlink("/dev/zero", (d + "/preferences.txt").c_str()), 0);
+         },
+         "not a regular file", movedAside},
+        {"a FIFO as the lock file",
+         [](const std::string& d, const std::string&) { ASSERT_EQ(::mkfifo((d + "/parvolo.lock").c_str(), 0600), 0); },
+         "", [](const std::string&, const std::string&) {}},
+        {"a saved game past the size cap",
+         [](const std::string& d, const std::string&) {
+             writeAll(d + "/preferences.txt", "x");
+             std::filesystem::resize_file(d + "/preferences.txt", PreferenceStore::maxFileBytes + 1);
+         },
+         "larger than the 16 MiB", movedAside},
+        {"a folder open to others",
+         [](const std::string& d, const std::string&) { ASSERT_EQ(::chmod(d.c_str(), 0777), 0); },
+         "was open to others (mode 0777); made it 0700",
+         [](const std::string& d, const std::string&) {
+             struct stat st {};
+             ASSERT_EQ(::stat(d.c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 0777, 0700u);
+         }},
+        {"a backup that cannot be removed",
+         [](const std::string& d, const std::string&) {
+             writeAll(d + "/preferences.txt", PreferenceStore().serialize());
+             std::filesystem::create_directory(d + "/preferences.txt.bak");
+         },
+         "cannot replace the backup",
+         [](const std::string& d, const std::string&) {
+             EXPECT_TRUE(std::filesystem::is_directory(d + "/preferences.txt.bak"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir outside, home;
+        const std::string dir = home.path() + "/parvolo";
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        writeAll(outside.path() + "/victim", precious);
+        c.plant(dir, outside.path());
+        Log log;
+        {
+            PreferenceStore s(&log);
+            ASSERT_TRUE(s.open(dir));
+            s.SetInt("Cash", 300);
+            ASSERT_TRUE(s.flush());
+            s.SetInt("Cash", 400);
+            ASSERT_TRUE(s.flush());
+            // Said once, not at every save.
+            if (*c.says) {
+                EXPECT_EQ(log.count(c.says), 1u) << (log.lines().empty() ? "" : log.lines().front().text);
+            }
+        }
+        PreferenceStore reader;
+        ASSERT_TRUE(reader.open(dir));
+        EXPECT_EQ(reader.GetInt("Cash"), 400);
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir + "/preferences.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        c.check(dir, outside.path());
+    }
+}
+
+TEST(PreferenceStoreFolder, AnotherUsersFolderOpenToOthersIsNotUsed) {
+    TempDir home;
+    ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
+    FaultyFileSystem fs;
+    fs.foreignFolder = home.path();
+    Log log;
+    PreferenceStore s(&log, &fs);
+    EXPECT_FALSE(s.open(home.path()));
+    EXPECT_TRUE(log.contains("belongs to another user and is open to others (mode 0755)"));
+    s.SetInt("Cash", 5);
+    EXPECT_TRUE(s.flush()) << "in memory";
+    EXPECT_FALSE(exists(home.path() + "/preferences.txt"));
+}
+
+TEST(PreferenceStoreFolder, AFailedLastSaveIsReported) {
+    TempDir dir;
+    FaultyFileSystem fs;
+    Log log;
+    PreferenceStore s(&log, &fs);
+    ASSERT_TRUE(s.open(dir.path()));
+    EXPECT_EQ(s.unsavedReport(), "");
+    s.SetInt("Cash", 5);
+    fs.failAt(0, ENOSPC);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(s.unsavedReport(), "changes from this run are not in " + dir.path() +
+                                     "/preferences.txt: the last save failed (create preferences.txt.tmp: No space "
+                                     "left on device)");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(s.unsavedReport(), "");
+    EXPECT_EQ(PreferenceStore().unsavedReport(), "") << "a store in memory has nothing to lose";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/scene/ContentFiles.h"
@@ -323,4 +326,82 @@ TEST(SceneLoaderTest, ATapAtAButtonsScreenPointCallsItsBoundOperationWithItsArgu
     EXPECT_FALSE(ui->screenPointOf(*app.engine().findPath("Canvas/Hidden")).has_value());
     tapAt({640 + 100, 360});
     EXPECT_EQ(receiver->count, 5);
+}
+
+// Files that fan out (includes or prefabs used ten times a level) or are simply huge are refused
+// within the scene's budget, with one problem naming it, instead of building until memory runs out.
+TEST(SceneLoaderBudget, FilesThatFanOutOrAreHugeAreRefusedWithinTheBudget) {
+    auto fanOut = [](const std::string& content, const std::string& folder, const std::string& leaf, bool prefabs) {
+        for (int i = 0; i < 9; ++i) {
+            std::string next = prefabs ? R"({"prefab": "P)" + std::to_string(i + 1) + R"("})"
+                                       : R"({"include": "f)" + std::to_string(i + 1) + R"(.json"})";
+            std::string list;
+            for (int k = 0; k < 10; ++k) list += (k ? ", " : "") + next;
+            writeFile(content, folder + std::to_string(i) + ".json",
+                      prefabs ? R"({"name": "P", "children": [)" + list + "]}" : R"({"objects": [)" + list + "]}");
+        }
+        writeFile(content, folder + "9.json", leaf);
+    };
+    const std::string big(40 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& content)> write;
+        std::string says;
+    } cases[] = {
+        {"includes of one object each",
+         [&](const std::string& c) {
+             fanOut(c, "scenes/f", R"({"objects": [{"name": "x"}]})", false);
+             writeFile(c, "scenes/Main.json", R"({"objects": [{"include": "f0.json"}]})");
+         },
+         "more than 200000 objects and includes"},
+        {"includes of nothing",
+         [&](const std::string& c) {
+             fanOut(c, "scenes/f", R"({"objects": []})", false);
+             writeFile(c, "scenes/Main.json", R"({"objects": [{"include": "f0.json"}]})");
+         },
+         "more than 200000 objects and includes"},
+        {"prefabs in prefabs",
+         [&](const std::string& c) {
+             fanOut(c, "prefabs/P", R"({"name": "Leaf"})", true);
+             writeFile(c, "scenes/Main.json", R"({"objects": [{"prefab": "P0"}]})");
+         },
+         "more than 200000 objects and includes"},
+        {"a large include used twice",
+         [&](const std::string& c) {
+             writeFile(c, "scenes/Big.json", R"({"//": ")" + big + R"(", "objects": []})");
+             writeFile(c, "scenes/Main.json", R"({"objects": [{"include": "Big.json"}, {"include": "Big.json"}]})");
+         },
+         "the scene reads more than 64 MiB of files"},
+        {"a file past the size cap",
+         [&](const std::string& c) {
+             writeFile(c, "scenes/Main.json", "");
+             std::filesystem::resize_file(c + "/scenes/Main.json", SceneLoader::maxBytes + 1);
+         },
+         "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const std::string content = tmp.path() + "/content";
+        writeFile(content, "tags.json", R"({"tags": ["Untagged"]})");
+        writeFile(content, "scenes/build.json", R"({"scenes": [{"name": "Main", "file": "Main.json"}]})");
+        c.write(content);
+        SceneLoader loader(content);
+        Scene scene(nullptr, "Main", 0);
+        try {
+            loader.loadScene("Main", scene);
+            ADD_FAILURE() << "loaded " << scene.objectCount() << " objects";
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            EXPECT_LE(e.problems().size(), 2u) << e.what();
+        }
+        EXPECT_EQ(scene.objectCount(), 0u);
+    }
+}
+
+TEST(SceneLoaderBudget, BracketsInsideStringsDoNotCountAsNesting) {
+    Scene scene(nullptr, "Main", 0);
+    SceneLoader loader(kData);
+    loader.loadText(R"({"objects": [{"name": ")" + std::string(300, '[') + R"(\"{{{"}]})", "deep.json", scene);
+    EXPECT_EQ(scene.objectCount(), 1u);
 }

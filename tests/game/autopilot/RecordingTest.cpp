@@ -49,6 +49,8 @@ TEST(AutopilotInputText, AppliedInputIsWhatTheControlsRead) {
 
 Recording sample() {
     Recording r;
+    r.build = "0.1.0";
+    r.content = 0x0123456789abcdefULL;
     r.width = 1280;
     r.height = 720;
     r.date = "2025-06-03";
@@ -58,6 +60,7 @@ Recording sample() {
     r.events = {{2, AutopilotInput::touch(PointerEvent::Type::Down, 11, {10, 20})},
                 {3, AutopilotInput::touch(PointerEvent::Type::Up, 11, {10, 20})},
                 {3, AutopilotInput::axis("throttle", 0.6f)}};
+    r.hashes = {{60, 0xfeedULL}, {90, 0xbeefULL}};
     r.endFrame = 90;
     return r;
 }
@@ -72,6 +75,12 @@ TEST(AutopilotRecording, ARecordingReadsBackWhole) {
     ASSERT_EQ(back.events.size(), 3u);
     EXPECT_EQ(back.events[2].frame, 3);
     EXPECT_EQ(back.endFrame, 90);
+    EXPECT_EQ(back.build, "0.1.0");
+    EXPECT_EQ(back.content, r.content);
+    EXPECT_EQ(back.hashes, r.hashes);
+    EXPECT_NE(r.text().find("3 axis throttle 0.6\nhash 60 000000000000feed\nhash 90 000000000000beef\nend 90\n"),
+              std::string::npos)
+        << r.text();
 }
 
 TEST(AutopilotRecording, DamagedRecordingsAreRefusedWithTheLine) {
@@ -92,6 +101,18 @@ TEST(AutopilotRecording, DamagedRecordingsAreRefusedWithTheLine) {
         {"bad input", without("axis throttle 0.6", "axis throttle lots"), "not an input"},
         {"store cut off", without("store 2", "store 9"), "line"},
         {"bad screen", without("screen 1280 720", "screen wide"), "screen"},
+        {"a screen too large for an int", without("screen 1280 720", "screen 99999999999 720"), "screen"},
+        {"format 1", without("parvolo-recording 2", "parvolo-recording 1"), "record it again"},
+        {"no build", without("build 0.1.0\n"), "expected \"build"},
+        {"bad content hash", without("content 0123456789abcdef", "content 12"), "content hash"},
+        {"an end beyond any frame count", without("end 90", "end 9223372036854775807"), "bad end frame"},
+        {"an end before the last hash", without("end 90", "end 80"), "bad end frame"},
+        {"an input frame beyond any count", without("3 axis throttle", "999999999999 axis throttle"), "up to"},
+        {"hashes out of order", without("hash 90", "hash 30"), "in order"},
+        {"a hash that is not hex", without("hash 60 000000000000feed", "hash 60 nothex"), "hash FRAME HEX"},
+        {"an infinite axis", without("axis throttle 0.6", "axis throttle inf"), "not an input"},
+        {"an unknown key", without("axis throttle 0.6", "key nosuchkey down"), "not an input"},
+        {"text after the end", good + "4 axis steer 1\n", "after the \"end\""},
     };
     for (const auto& c : cases) {
         Recording out;
