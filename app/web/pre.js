@@ -28,12 +28,15 @@
   // ---- figures for the page and its tests ------------------------------------------------------
   var stats = Module.pvStats = {
     started: performance.now(), firstFrameMs: -1, scenes: {}, frames: 0, scene: '',
-    saves: 0, saveErrors: 0, savesReadable: true, lines: [], failed: '', stopped: false
+    saves: 0, saveErrors: 0, savesReadable: true, failed: '', stopped: false,
+    cpuMs: []  // the game's own time in each of the last 600 frames (update and draw calls)
   };
   Module.pvFirstFrame = function () { stats.firstFrameMs = performance.now(); };
   Module.pvFrame = function (frames, cpuMs, scene) {
     stats.frames = frames;
     stats.scene = scene;
+    stats.cpuMs.push(cpuMs);
+    if (stats.cpuMs.length > 600) stats.cpuMs.shift();
     if (scene && !(scene in stats.scenes)) stats.scenes[scene] = performance.now();
   };
   Module.pvFailed = function (why) {

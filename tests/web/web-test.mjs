@@ -119,7 +119,7 @@ try {
   await page.goto(`${base}?autopilot=level&mute`);
   await waitFor(page, 'the first menu frame', () => Module.pvStats && Module.pvStats.scenes.MainMenu, 120000);
   const first = await stats(page);
-  const menuMs = first.scenes.MainMenu;
+  const menuMs = first.scenes.MainMenu, bootMs = first.firstFrameMs;
   check(!first.failed, `the page runs (${first.failed || 'WebGL 2 up'})`);
 
   // The privacy notice of a first visit, by touch: the tick, then accept.
@@ -145,6 +145,8 @@ try {
   await sleep(5000);
   const f1 = await stats(page);
   const fps = (f1.frames - f0.frames) / ((Date.now() - t0) / 1000);
+  const cpu = f1.cpuMs.slice(-Math.max(1, f1.frames - f0.frames)).sort((a, b) => a - b);
+  const cpuMedian = cpu[cpu.length >> 1];
   await page.screenshot({ path: join(out, 'level-19.5x9.png') });
 
   const until = Date.now() + 6 * 60 * 1000;
@@ -178,20 +180,46 @@ try {
   await sleep(1000);
   check(!!(await locate(page, 'op:SelectLevel:2')), 'career level 2 is unlocked after the reload');
   await page.screenshot({ path: join(out, 'levels-19.5x9.png') });
+
+  // ---- a damaged saved game: set aside, never written over; the backup is used -------------
+  const backup = await page.evaluate(() => {
+    try { return FS.readFile('/parvolo/preferences.txt.bak', { encoding: 'utf8' }); } catch (e) { return ''; }
+  });
+  await page.evaluate(() => new Promise((done) => {
+    FS.writeFile('/parvolo/preferences.txt', 'i "Cash" 999999\nnot a saved game\n');
+    FS.syncfs(false, done);
+  }));
+  await page.reload();
+  await waitFor(page, 'the menu after the damage', () => Module.pvStats && Module.pvStats.scenes.MainMenu, 120000);
+  await sleep(2500);
+  const aside = await page.evaluate(() => FS.readdir('/parvolo').filter((n) => n.includes('.damaged'))
+    .map((n) => FS.readFile('/parvolo/' + n, { encoding: 'utf8' })));
+  check(aside.some((t) => t.includes('not a saved game')), `the damaged copy is set aside whole (${aside.length} aside)`);
+  // The folder holds the backup until the next save writes a new file.
+  const restored = (await readSave(page)) || backup;
+  check(storeInt(restored, 'Cash') === storeInt(backup, 'Cash') && storeInt(restored, 'Cash') !== 999999,
+    `the game went on from the backup (Cash ${storeInt(restored, 'Cash')})`);
   await context.close();
 
-  // ---- a tablet at 4:3 and a portrait phone -------------------------------------------------
-  const tablet = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
-  const tpage = await tablet.newPage();
-  watch(tpage);
-  await tpage.goto(`${base}?mute`);
-  await waitFor(tpage, 'the menu at 4:3', () => Module.pvStats && Module.pvStats.scenes.MainMenu, 120000);
-  await sleep(1500);
-  await tpage.screenshot({ path: join(out, 'menu-4x3.png') });
-  const tick = await locate(tpage, 'NoticeCanvas/Privacy/Card/Tick');
-  check(!!tick && tick.x > 0 && tick.x < 1024 && tick.y > 0 && tick.y < 768, 'at 4:3 the privacy notice is inside the screen');
-  await tablet.close();
+  // ---- other landscape shapes: 16:9 and 4:3, a fresh visit each ---------------------------------
+  for (const [name, width, height] of [['16x9', 640, 360], ['4x3', 1024, 768]]) {
+    const ctx = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    const p = await ctx.newPage();
+    watch(p);
+    await p.goto(`${base}?mute`);
+    await waitFor(p, `the menu at ${name}`, () => Module.pvStats && Module.pvStats.scenes.MainMenu, 120000);
+    await sleep(1500);
+    await p.screenshot({ path: join(out, `menu-${name}.png`) });
+    const inside = [];
+    for (const what of ['NoticeCanvas/Privacy/Card/Tick', 'NoticeCanvas/Privacy/Card/Accept']) {
+      const at = await locate(p, what);
+      inside.push(!!at && at.x > 0 && at.x < width && at.y > 0 && at.y < height);
+    }
+    check(inside.every(Boolean), `at ${name} the privacy notice's tick and button are on the screen`);
+    await ctx.close();
+  }
 
+  // ---- a phone held upright ---------------------------------------------------------------------
   const upright = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
   const upage = await upright.newPage();
   await upage.goto(`${base}?mute`);
@@ -203,10 +231,12 @@ try {
 
   let size = 0;
   for (const f of ['index.html', 'parvolo.js', 'parvolo.wasm', 'parvolo.data']) size += statSync(join(site, f)).size;
-  const figures = { downloadBytes: size, firstMenuFrameMs: Math.round(menuMs), drivingFps: Math.round(fps * 10) / 10 };
+  const figures = { downloadBytes: size, firstFrameMs: Math.round(bootMs), firstMenuFrameMs: Math.round(menuMs),
+    drivingFps: Math.round(fps * 10) / 10, drivingCpuMedianMs: Math.round(cpuMedian * 100) / 100 };
   writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  console.log(`web: download ${(size / 1048576).toFixed(1)} MiB, first menu frame after ${figures.firstMenuFrameMs} ms, ` +
-    `${figures.drivingFps} frames/s driving (headless chromium, CPU rendering)`);
+  console.log(`web: download ${(size / 1048576).toFixed(1)} MiB, first frame after ${figures.firstFrameMs} ms, ` +
+    `first menu frame after ${figures.firstMenuFrameMs} ms (after the 3 s splash), ${figures.drivingFps} frames/s ` +
+    `driving, game ${figures.drivingCpuMedianMs} ms a frame (median; headless chromium, CPU rendering)`);
 } catch (e) {
   failed++;
   console.log(`FAILED: ${e.message}`);
