@@ -87,9 +87,18 @@ EOF
   }
 }
 
-build_dep() {  # name stamp source-package cmake-args...
-  local name="$1" stamp="$2" pkg="$3"
-  shift 3
+# A compiler cache, where there is one, with paths taken relative to the tree so that another
+# clone of it (CI's) reuses the same objects.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# build_dep NAME STAMP SOURCE-PACKAGE "TARGETS" INSTALL-FUNCTION CMAKE-ARGS...
+build_dep() {
+  local name="$1" stamp="$2" pkg="$3" targets="$4" install="$5"
+  shift 5
   if [ -f "$deps/$name/.stamp" ] && [ "$(cat "$deps/$name/.stamp")" = "$stamp" ]; then return; fi
   fetch_source "$pkg"
   local src
@@ -98,34 +107,38 @@ build_dep() {  # name stamp source-package cmake-args...
   echo "web.sh: building $name for WebAssembly from $(basename "$src") (once; kept in $deps/$name)"
   rm -rf "$deps/$name" "$deps/$name-build"
   emcmake cmake -S "$src" -B "$deps/$name-build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps/$name" "$@" >"$deps/$name-configure.log" 2>&1 || {
+    -DCMAKE_INSTALL_PREFIX="$deps/$name" "${launcher[@]}" "$@" >"$deps/$name-configure.log" 2>&1 || {
     echo "web.sh: configuring $name failed; see $deps/$name-configure.log" >&2
     exit 1
   }
-  cmake --build "$deps/$name-build" -j"$jobs" >"$deps/$name-build.log" 2>&1 || {
+  # shellcheck disable=SC2086 # the targets are words
+  cmake --build "$deps/$name-build" -j"$jobs" ${targets:+--target $targets} >"$deps/$name-build.log" 2>&1 || {
     echo "web.sh: building $name failed; see $deps/$name-build.log" >&2
     exit 1
   }
-  cmake --install "$deps/$name-build" >/dev/null
+  "$install" "$src" "$deps/$name-build" "$deps/$name"
   rm -rf "$deps/$name-build"
   echo "$stamp" >"$deps/$name/.stamp"
 }
+install_whole() { cmake --install "$2" >/dev/null; }
+# Bullet: only the three libraries the engine links, with the headers from the source tree.
+install_bullet() {  # src build prefix
+  mkdir -p "$3/lib" "$3/include/bullet"
+  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$3/include/bullet/" \;)
+  for lib in BulletDynamics BulletCollision LinearMath; do cp "$2/src/$lib/lib$lib.a" "$3/lib/"; done
+}
 
-build_dep sdl2 "sdl2 $sdl_version emcc $emcc_version" libsdl2 \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
-build_dep bullet "bullet $bullet_version emcc $emcc_version float" bullet \
+# SDL2 without the parts the player does not use (its 2D renderer, haptics, sensors...).
+build_dep sdl2 "sdl2 $sdl_version emcc $emcc_version lean" libsdl2 "" install_whole \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF \
+  -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
+build_dep bullet "bullet $bullet_version emcc $emcc_version float, three libraries" bullet \
+  "BulletDynamics BulletCollision LinearMath" install_bullet \
   -DUSE_DOUBLE_PRECISION=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
   -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_ENET=OFF \
-  -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON
+  -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
 
 # ---- the game ---------------------------------------------------------------------------------
-# A compiler cache, where there is one, with paths taken relative to the tree so that another
-# clone of it reuses the same objects.
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 game="$build/game"
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
