@@ -18,10 +18,13 @@
 #include "app/ScriptRunner.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "content/procedural/Version.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/TextureFileCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/ads/nativesharing.h"
@@ -149,6 +152,9 @@ int runWindow(Engine& engine, const Options& o) {
     // A desktop session: web links open in the browser, the share button in the e-mail composer.
     engine.application().setUrlOpener(&systemUrlOpener());
     ShareBridge::setHandler(shareByEmail);
+    // The window paints every world texture: keep them between runs so a start costs a file read.
+    Assets::setTextureStore(
+        std::make_shared<TextureFileCache>(TextureFileCache::defaultFolder(), procedural::generatorsVersion()));
     int rc = runPlayer(engine, o);
     if (rc == kPlayerNoDisplay) std::fprintf(stderr, "parvolo: no window could be opened; %s\n", hint);
     return rc;

@@ -1215,7 +1215,8 @@ def free_ride_scene(rng, city):
          "source": "GameManager/Music", "lights": "Bus0/BrakeLights", "lights_2": "Bus2/BrakeLights",
          "lights_3": "Bus1/BrakeLights", "Coins": "HUD/CoinBox/Count",
          "collectionSound": {"sound": "coin"}, "audioS": "GameManager/Sfx", "hornn": "GameManager/Horn",
-         "NoInternet": "Panels/NoInternet"},
+         "NoInternet": "Panels/NoInternet", "SettingsPanel": "Panels/Settings",
+         "failReason": "Panels/Fail/Card/Subtitle"},
         {"component": "breaklights", "lights": "Bus0/BrakeLights", "lights_2": "Bus2/BrakeLights",
          "lights_3": "Bus1/BrakeLights"},
         {"component": "BrakeKeys", "lights": MANAGER, "controls": "vico_Canvas"},
@@ -1252,8 +1253,7 @@ def free_ride_scene(rng, city):
             ui("Icon", pos=(-72, 0), size=(54, 54), components=[image("#ffc81e", icon("coin"), raycast=False)]),
             ui("Count", pos=(30, 0), size=(140, 60), components=[text("0", 40, "#ffffff", "MiddleLeft", True)])]),
         button("Pause", "", (1, 1), (-56, -52), (84, 84), "ClickPause", "#101820c0", "pause"),
-        button("SettingsButton", "", (1, 1), (-152, -52), (84, 84), "SetActive", "#101820c0", "gear",
-               target="Panels/Settings", component="SceneObject", arg=True),
+        button("SettingsButton", "", (1, 1), (-152, -52), (84, 84), "OpenSettings", "#101820c0", "gear"),
         ui("Horn", (1, 0), (-110, 370), (104, 104), components=[
             image("#e0a020", {"type": "circle"}),
             {"component": "HoldButton", "onPress": [call("horn")], "onRelease": [call("horn2")]}],
@@ -1320,8 +1320,7 @@ def free_ride_scene(rng, city):
     settings_children.append(ui("Tuning", stretch=True, components=[
         {"component": "CarChange", "carA": "Bus0", "carB": "Bus1", "txt1": "Panels/Settings/Card/Tuning/AngleValue",
          "txt2": "Panels/Settings/Card/Tuning/SpeedValue", "vico": "Bus0"}], children=tuning_rows))
-    settings_children.append(button("Close", "Done", (0.5, 0.5), (0, -230), (300, 76), "SetActive", "#27ae60",
-                                    target="Panels/Settings", component="SceneObject", arg=False))
+    settings_children.append(button("Close", "Done", (0.5, 0.5), (0, -230), (300, 76), "CloseSettings", "#27ae60"))
     settings = ui("Settings", stretch=True, active=False, components=[image("#0a121ab0")], children=[
         {"name": "Card", "components": [
             {"component": "RectTransform", "sizeDelta": [680, 540]}, image("#1c2733f2", rounded((680, 540), 28)),

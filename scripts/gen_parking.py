@@ -937,7 +937,7 @@ def scene(levels):
          "RACam": "Main Camera", "VicoCam": "Main Camera",
          "fireWork": "FireWork", "fireWork2": "FireWork2",
          "leverNum": "GamePlay/HUD/LevelBox/Number", "cointext": "GamePlay/HUD/CoinBox/Count",
-         "coincmpletetext": "Panels/Complete/Card/Coins/Count",
+         "coincmpletetext": "Panels/Complete/Card/Coins/Count", "failReason": "Panels/Fail/Card/Subtitle",
          "music": "GameManager/Music", "s2": "GameManager/Jingle", "audioS": "GameManager/Sfx",
          "collectionSound": {"sound": "coin"}, "hornn": "GameManager/Horn", "height": 9},
         {"component": "breaklights", "lights": "Bus0/BrakeLights", "lights_2": "Bus2/BrakeLights",

@@ -35,7 +35,7 @@ const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
 
 GLuint GpuCache::texture(const TexturePtr& data, int64_t frame) {
     if (!data || data->width <= 0 || data->height <= 0 ||
-        data->rgba.size() < size_t(data->width) * size_t(data->height) * 4)
+        data->pixels().size() < size_t(data->width) * size_t(data->height) * 4)
         return 0;
     return lookup(textures_, data, frame, textureUploads);
 }
@@ -114,7 +114,7 @@ void GpuCache::upload(const TextureData& t, GLuint& tex) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

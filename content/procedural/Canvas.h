@@ -13,6 +13,15 @@
 
 namespace pv::procedural {
 
+// A channel in 0..1 as a byte, rounded half away from zero as lround rounds (the sum of one of
+// these non-negative floats and 0.5 is exact in double), without a library call per channel.
+// NaN gives 0.
+inline uint8_t channelByte(float f) {
+    float c = Mathf::clamp01(f);
+    if (!(c == c)) return 0;
+    return uint8_t(int(double(c * 255.0f) + 0.5));
+}
+
 class Image {
   public:
     Image(int w, int h, Color fill = Color::clear()) : w_(w), h_(h), px_(size_t(w) * size_t(h), fill) {}
@@ -26,20 +35,23 @@ class Image {
             for (int x = 0; x < w_; ++x)
                 f(x, y, (float(x) + 0.5f) / float(w_), 1.0f - (float(y) + 0.5f) / float(h_));
     }
+    // RGBA8 bytes, row 0 at the top.
+    void writeBytes(std::vector<uint8_t>& out) const {
+        out.resize(px_.size() * 4);
+        for (size_t i = 0; i < px_.size(); ++i) {
+            out[i * 4 + 0] = channelByte(px_[i].r);
+            out[i * 4 + 1] = channelByte(px_[i].g);
+            out[i * 4 + 2] = channelByte(px_[i].b);
+            out[i * 4 + 3] = channelByte(px_[i].a);
+        }
+    }
     TexturePtr toTexture(const std::string& name, bool repeat) const {
         auto t = std::make_shared<TextureData>();
         t->name = name;
         t->width = w_;
         t->height = h_;
         t->repeat = repeat;
-        t->rgba.resize(px_.size() * 4);
-        auto byte = [](float f) { return uint8_t(std::lround(Mathf::clamp01(f) * 255.0f)); };
-        for (size_t i = 0; i < px_.size(); ++i) {
-            t->rgba[i * 4 + 0] = byte(px_[i].r);
-            t->rgba[i * 4 + 1] = byte(px_[i].g);
-            t->rgba[i * 4 + 2] = byte(px_[i].b);
-            t->rgba[i * 4 + 3] = byte(px_[i].a);
-        }
+        writeBytes(t->rgba);
         return t;
     }
 

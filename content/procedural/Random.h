@@ -3,6 +3,7 @@
 // output differs between standard libraries), so a description always gives the same bytes.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace pv::procedural {
 
@@ -63,5 +64,59 @@ inline float tileFractal(uint64_t seed, float u, float v, int base, int octaves)
     }
     return sum / norm;
 }
+
+// tileFractal with each octave's lattice hashed once up front: a texture asks for the same few
+// hundred lattice points hundreds of thousands of times. Gives exactly tileFractal's values.
+class TileFractal {
+  public:
+    TileFractal(uint64_t seed, int base, int octaves) {
+        int period = base;
+        for (int o = 0; o < octaves; ++o) {
+            Octave oct{period, std::vector<float>(size_t(period) * size_t(period))};
+            uint64_t s = seed + uint64_t(o) * 7919u;
+            for (int y = 0; y < period; ++y)
+                for (int x = 0; x < period; ++x)
+                    oct.lattice[size_t(y) * size_t(period) + size_t(x)] = latticeValue(s, x, y);
+            octaves_.push_back(std::move(oct));
+            period *= 2;
+        }
+    }
+    float operator()(float u, float v) const {
+        float sum = 0, amp = 0.5f, norm = 0;
+        for (const Octave& o : octaves_) {
+            sum += amp * noise(o, u * float(o.period), v * float(o.period));
+            norm += amp;
+            amp *= 0.5f;
+        }
+        return sum / norm;
+    }
+
+  private:
+    struct Octave {
+        int period;
+        std::vector<float> lattice;
+    };
+    // tileNoise over a hashed lattice.
+    static float noise(const Octave& o, float x, float y) {
+        int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        float fx = x - float(x0), fy = y - float(y0);
+        int p = o.period;
+        // Lattice indices are almost always within one period of the tile: no division for those.
+        auto wrap = [p](int i) {
+            if (i >= 0 && i < p) return i;
+            if (i >= p && i < 2 * p) return i - p;
+            if (i < 0 && i >= -p) return i + p;
+            return ((i % p) + p) % p;
+        };
+        int xa = wrap(x0), xb = wrap(x0 + 1);
+        const float* ra = &o.lattice[size_t(wrap(y0)) * size_t(p)];
+        const float* rb = &o.lattice[size_t(wrap(y0 + 1)) * size_t(p)];
+        float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        float a = ra[xa] + (ra[xb] - ra[xa]) * sx;
+        float b = rb[xa] + (rb[xb] - rb[xa]) * sx;
+        return a + (b - a) * sy;
+    }
+    std::vector<Octave> octaves_;
+};
 
 }  // namespace pv::procedural

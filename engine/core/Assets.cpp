@@ -1,6 +1,7 @@
 #include "engine/core/Assets.h"
 
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/Errors.h"
 
@@ -17,6 +18,7 @@ struct AllKinds {
     Kind<MeshPtr> meshes;
     Kind<TexturePtr> textures;
     Kind<AudioClipPtr> sounds;
+    std::shared_ptr<TextureStore> textureStore;
 };
 AllKinds& all() {
     static AllKinds a;
@@ -38,6 +40,20 @@ void aliasType(nlohmann::json& desc, const char* what) {
     }
 }
 
+// A texture still to be painted looks in the store first and leaves its pixels there once painted.
+// It was made just now by its factory, so nothing else holds it yet.
+void keepPainted(const TexturePtr& t, const std::string& description) {
+    std::shared_ptr<TextureStore> store = all().textureStore;
+    if (!store || !t->painter) return;
+    auto& made = const_cast<TextureData&>(*t);
+    made.painter = [store, description, w = t->width, h = t->height,
+                    paint = std::move(made.painter)](std::vector<uint8_t>& rgba) {
+        if (store->load(description, w, h, rgba)) return;
+        paint(rgba);
+        store->save(description, w, h, rgba);
+    };
+}
+
 template <class Ptr>
 Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
     nlohmann::json desc = descIn.is_string() ? nlohmann::json{{"type", descIn}} : descIn;
@@ -57,6 +73,7 @@ Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
         throw EngineError(std::string("bad ") + what + " description " + key + ": " + e.what());
     }
     if (!p) throw EngineError(std::string("bad ") + what + " description " + key);
+    if constexpr (std::is_same_v<Ptr, TexturePtr>) keepPainted(p, key);
     k.cache[key] = p;
     return p;
 }
@@ -83,6 +100,10 @@ AudioClipPtr Assets::sound(const nlohmann::json& d) { return lookup(all().sounds
 bool Assets::hasMeshType(const std::string& t) { return all().meshes.factories.count(t) > 0; }
 bool Assets::hasTextureType(const std::string& t) { return all().textures.factories.count(t) > 0; }
 bool Assets::hasSoundType(const std::string& t) { return all().sounds.factories.count(t) > 0; }
+void Assets::setTextureStore(std::shared_ptr<TextureStore> store) {
+    std::lock_guard lock(all().mutex);
+    all().textureStore = std::move(store);
+}
 void Assets::clearCache() {
     std::lock_guard lock(all().mutex);
     all().meshes.cache.clear();

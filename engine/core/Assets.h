@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,17 @@
 #include "engine/render/TextureData.h"
 
 namespace pv {
+
+// Somewhere to keep painted textures between runs, keyed by their description (see
+// engine/platform/TextureFileCache.h). A store that fails only costs a repaint.
+class TextureStore {
+public:
+    virtual ~TextureStore() = default;
+    // Fills `rgba` (width * height * 4 bytes) with what was kept; false when nothing whole was.
+    virtual bool load(const std::string& description, int width, int height, std::vector<uint8_t>& rgba) = 0;
+    virtual void save(const std::string& description, int width, int height,
+                      const std::vector<uint8_t>& rgba) = 0;
+};
 
 class Assets {
 public:
@@ -36,6 +48,10 @@ public:
     static bool hasTextureType(const std::string& type);
     static bool hasSoundType(const std::string& type);
     static void clearCache();
+
+    // Textures painted from now on are first looked for in `store`, and kept there once painted
+    // (nullptr: paint every time, the default).
+    static void setTextureStore(std::shared_ptr<TextureStore> store);
 };
 
 }  // namespace pv

@@ -4,11 +4,24 @@
 
 namespace pv {
 
+const std::vector<uint8_t>& TextureData::pixels() const {
+    if (painter) {
+        // Painting fills in what the texture always stood for; to its readers it never changed.
+        std::call_once(*paintOnce_, [this] {
+            auto& out = const_cast<std::vector<uint8_t>&>(rgba);
+            painter(out);
+            out.resize(size_t(width) * size_t(height) * 4);
+        });
+    }
+    return rgba;
+}
+
 Color TextureData::pixel(int x, int y) const {
-    if (width <= 0 || height <= 0) return Color::clear();
+    const std::vector<uint8_t>& px = pixels();
+    if (width <= 0 || height <= 0 || px.size() < size_t(width) * size_t(height) * 4) return Color::clear();
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
-    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    const uint8_t* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/career/CareerRules.h"
+#include "game/career/GameManager.h"
 
 namespace pv {
 
@@ -11,7 +12,11 @@ PV_COMPONENT(BusRelease) {
 }
 
 void BusRelease::Release() {
-    guarded("Release", [&] { career::setPlayerKinematic(engine(), false); });
+    guarded("Release", [&] {
+        // A bus frozen by the end of the attempt stays where it is.
+        if (!career::manager().running()) return;
+        career::setPlayerKinematic(engine(), false);
+    });
 }
 
 }  // namespace pv

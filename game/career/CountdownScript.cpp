@@ -29,7 +29,11 @@ void CountdownScript::onStart() {
 
 void CountdownScript::update() {
     guarded("Update", [&] {
-        if (!canCount) return;
+        if (!canCount) {
+            // Stopped by the end of the attempt: the warning goes quiet with it.
+            if (aud && aud->enabled()) aud->setEnabled(false);
+            return;
+        }
         // A paused game draws frames too; they must not eat the player's time.
         if (time().timeScale == 0) return;
         Image& fill = *img;
@@ -42,9 +46,7 @@ void CountdownScript::update() {
         }
         if (fill.fillAmount() == 1 && !GameManager::completecheck) {
             aud->setEnabled(false);
-            GameManager& gm = career::manager();
-            gm.vico_Canvas->setActive(false);
-            gm.FailPanel->setActive(true);
+            if (!career::manager().fail(FailReason::TimeUp)) return;
             career::setPlayerKinematic(engine(), true);
             career::setMasterVolume(0);
         }

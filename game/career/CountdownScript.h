@@ -1,7 +1,8 @@
 #pragma once
 // The level's countdown: the fill of `img` grows by 0.003 / `timer` every frame while `canCount`
 // is set (a fixed step per frame, not per second). Over 0.95 the warning sound runs; at 1, unless
-// the level is already complete, the level fails: controls hidden, fail panel, bus frozen, sound off.
+// the level is already complete, the level fails ("Time is up."): controls hidden, fail panel, bus
+// frozen, sound off.
 // Frames drawn while the game is paused (time scale 0) do not count.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -19,8 +19,7 @@ PV_COMPONENT(Cutscen) {
 
 void Cutscen::onStart() {
     guarded("Start", [&] {
-        gm->hud_Canvas->setActive(false);
-        gm->vico_Canvas->setActive(false);
+        gm->showDriving(false);
         career::clipLength(anim);
         startSequence(Wait());
         career::setKinematic(*Player, true);
@@ -31,27 +30,26 @@ void Cutscen::onStart() {
 
 Sequence Cutscen::Wait() {
     co_await waitSeconds(career::clipLength(anim));
-    guarded("Wait", [&] {
-        Cutscens->setActive(false);
-        career::setKinematic(*Player, false);
-        Playercam->setActive(true);
-        controle->setActive(true);
-        gm->hud_Canvas->setActive(true);
-        gm->vico_Canvas->setActive(true);
-        career::manager().Fadein();
-    });
+    guarded("Wait", [&] { end(); });
 }
 
 void Cutscen::skip() {
     guarded("skip", [&] {
-        Cutscens->setActive(false);
-        career::setKinematic(*Player, false);
-        Playercam->setActive(true);
-        controle->setActive(true);
-        career::manager().Fadein();
-        gm->hud_Canvas->setActive(true);
-        gm->vico_Canvas->setActive(true);
+        // The skip button sits above the panels: a paused game is not skipped through them.
+        if (gm->paused()) return;
+        end();
     });
+}
+
+void Cutscen::end() {
+    Cutscens->setActive(false);
+    Playercam->setActive(true);
+    career::manager().Fadein();
+    // An attempt that ended during the cutscene keeps its bus frozen and its controls away.
+    if (!gm->running()) return;
+    career::setKinematic(*Player, false);
+    if (controle != gm->vico_Canvas) controle->setActive(true);
+    gm->showDriving(true);
 }
 
 }  // namespace pv

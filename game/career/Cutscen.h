@@ -23,6 +23,9 @@ class Cutscen : public Component {
     void onStart() override;
     Sequence Wait();
     void skip();
+
+  private:
+    void end();
 };
 
 }  // namespace pv

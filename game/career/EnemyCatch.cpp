@@ -24,7 +24,9 @@ void EnemyCatch::onStart() {
 void EnemyCatch::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;
     guarded("OnTriggerEnter", [&] {
+        if (!career::manager().fail(FailReason::ThiefGotAway)) return;
         career::setFollower(gameObject(), false);
+        // The level's own fail panel, when the scene gives the chase one of its own.
         FailPanel->setActive(true);
         career::setPlayerKinematic(engine(), true);
         career::setMasterVolume(0);
@@ -34,13 +36,12 @@ void EnemyCatch::onTriggerEnter(Collider& other) {
 void EnemyCatch::onCollisionEnter(Collision& collision) {
     if (!collision.gameObject || collision.gameObject->tag != "Player") return;
     guarded("OnCollisionEnter", [&] {
+        GameManager& gm = career::manager();
+        if (!gm.running()) return;  // a ram behind the fail panel counts for nothing
         imge->setFillAmount(imge->fillAmount() - kRamDamage);
         if (imge->fillAmount() < kRamDamage) {
-            GameManager& gm = career::manager();
-            gm.hud_Canvas->setActive(false);
-            gm.vico_Canvas->setActive(false);
+            if (!gm.complete()) return;
             career::setMasterVolume(0);
-            gm.LevelComplete();
             career::setKinematic(*collision.gameObject, true);
             career::setFollower(gameObject(), false);
             abc->setActive(false);

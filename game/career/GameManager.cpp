@@ -47,6 +47,7 @@ PV_COMPONENT(GameManager) {
         .field("lights_3", &GameManager::lights_3)
         .field("hornn", &GameManager::hornn)
         .field("NoInternet", &GameManager::NoInternet)
+        .optionalField("FailReasonText", &GameManager::FailReasonText)
         .op("Fadein", &GameManager::Fadein)
         .op("Fadeinwait", &GameManager::Fadeinwait)
         .op("Instruction_Next", &GameManager::Instruction_Next)
@@ -81,10 +82,52 @@ void GameManager::onStart() {
         Instruction_Panel->setActive(true);
         for (auto& page : start_Intructions) page->setActive(false);
         start_Intructions[level - 1]->setActive(true);
-        hud_Canvas->setActive(false);
-        vico_Canvas->setActive(false);
+        showDriving(false);
         application().targetFrameRate = 60;
         completecheck = false;
+        // The gate count belongs to the attempt: a level left half way by the menu or the next
+        // button starts again from the first gate.
+        checkpoints::no = checkpoints::kGates;
+    });
+}
+
+bool GameManager::complete() {
+    if (!attempt_.complete()) return false;
+    guarded("LevelComplete", [&] {
+        AudioListener::volume = 0;
+        if (Keys::Level.get(*this) == Keys::kCareerLevels) btnnext->setActive(false);
+        // Unlocks by "Level" and "LevelCompleted", then pays.
+        Progression::careerLevelCompleted(store(), &log());
+        CountdownScript::canCount = false;
+        showDriving(false);
+        completecheck = true;
+        CompletePanel->setActive(true);
+    });
+    return true;
+}
+
+bool GameManager::fail(const std::string& reason) {
+    if (!attempt_.fail(reason)) return false;
+    guarded("LevelFail", [&] {
+        log().debug("Level failed: " + reason);
+        CountdownScript::canCount = false;
+        // The fail panel covers the driving controls: no key or pad may drive the bus behind it.
+        vico_Canvas->setActive(false);
+        if (FailReasonText) FailReasonText->text = reason;
+        FailPanel->setActive(true);
+    });
+    return true;
+}
+
+void GameManager::showDriving(bool shown) {
+    if (paused_) {
+        resumeHud_ = resumeControls_ = shown && running();
+        return;
+    }
+    if (shown && !running()) return;
+    guarded("showDriving", [&] {
+        hud_Canvas->setActive(shown);
+        vico_Canvas->setActive(shown);
     });
 }
 
@@ -102,25 +145,15 @@ void GameManager::Fadeinwait() {
 
 void GameManager::Instruction_Next() {
     guarded("Instruction_Next", [&] {
+        if (!running()) return;
         Instruction_Panel->setActive(false);
-        hud_Canvas->setActive(true);
-        vico_Canvas->setActive(true);
+        showDriving(true);
         CountdownScript::canCount = true;
     });
 }
 
 void GameManager::LevelComplete() {
-    guarded("LevelComplete", [&] {
-        AudioListener::volume = 0;
-        if (Keys::Level.get(*this) == Keys::kCareerLevels) btnnext->setActive(false);
-        // Unlocks by "Level" and "LevelCompleted", then pays.
-        Progression::careerLevelCompleted(store(), &log());
-        CountdownScript::canCount = false;
-        hud_Canvas->setActive(false);
-        vico_Canvas->setActive(false);
-        completecheck = true;
-        CompletePanel->setActive(true);
-    });
+    complete();
 }
 
 void GameManager::orignalNext() {
@@ -144,8 +177,7 @@ void GameManager::home() {
 void GameManager::Restart() {
     guarded("Restart", [&] {
         time().timeScale = 1;
-        hud_Canvas->setActive(false);
-        vico_Canvas->setActive(false);
+        showDriving(false);
         AudioListener::volume = abcc;
         // Level 10 is the gate level: a restart starts its count again.
         if (Keys::Level.get(*this) == Keys::kCareerLevels) checkpoints::no = 6;
@@ -157,8 +189,14 @@ void GameManager::Restart() {
 void GameManager::onPause() {
     guarded("onPause", [&] {
         time().timeScale = 0;
-        hud_Canvas->setActive(false);
-        vico_Canvas->setActive(false);
+        if (!paused_) {
+            // The resume brings back what was up: at the fire that is the water cannon's
+            // controls, not the driving controls.
+            resumeHud_ = hud_Canvas->activeSelf();
+            resumeControls_ = vico_Canvas->activeSelf();
+            showDriving(false);
+            paused_ = true;
+        }
         pause_Panel->setActive(true);
         AudioListener::volume = 0;
     });
@@ -168,8 +206,12 @@ void GameManager::onPause() {
 void GameManager::onResume() {
     guarded("onResume", [&] {
         pause_Panel->setActive(false);
-        hud_Canvas->setActive(true);
-        vico_Canvas->setActive(true);
+        if (paused_) {
+            paused_ = false;
+            bool running = this->running();
+            hud_Canvas->setActive(resumeHud_ && running);
+            vico_Canvas->setActive(resumeControls_ && running);
+        }
         time().timeScale = 1;
         AudioListener::volume = abcc;
         if (SceneObject* l = breaklights::lightsOf(Keys::Cars.get(*this), lights, lights_2, lights_3))

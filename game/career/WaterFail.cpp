@@ -14,9 +14,8 @@ void WaterFail::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
     guarded("OnTriggerEnter", [&] {
         GameManager& gm = career::manager();
-        gm.hud_Canvas->setActive(false);
-        gm.vico_Canvas->setActive(false);
-        gm.FailPanel->setActive(true);
+        if (!gm.fail(FailReason::River)) return;
+        gm.showDriving(false);
         career::setKinematic(other, true);
         career::setMasterVolume(0);
     });

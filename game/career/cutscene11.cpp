@@ -21,8 +21,7 @@ PV_COMPONENT(cutscene11) {
 
 void cutscene11::onStart() {
     guarded("Start", [&] {
-        gm->hud_Canvas->setActive(false);
-        gm->vico_Canvas->setActive(false);
+        gm->showDriving(false);
         career::clipLength(anim);
         startSequence(Wait());
         Playercam->setActive(false);
@@ -34,13 +33,14 @@ Sequence cutscene11::Wait() {
     co_await waitSeconds(career::clipLength(anim));
     guarded("Wait", [&] {
         Cutscens->setActive(false);
+        Playercam->setActive(true);
+        // Time ran out during the cutscene: no race starts behind the fail panel.
+        if (!gm->running()) return;
         for (auto& rival : enemy) career::setFollower(*rival, true);
         career::setPlayerKinematic(engine(), false);
         abc->setEnabled(true);
-        Playercam->setActive(true);
-        controle->setActive(true);
-        gm->hud_Canvas->setActive(true);
-        gm->vico_Canvas->setActive(true);
+        if (controle != gm->vico_Canvas) controle->setActive(true);
+        gm->showDriving(true);
     });
 }
 

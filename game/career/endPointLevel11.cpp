@@ -18,19 +18,17 @@ void endPointLevel11::onTriggerEnter(Collider& other) {
     const std::string& tag = other.gameObject().tag;
     if (tag != "Player" && tag != "Enemy") return;
     guarded("OnTriggerEnter", [&] {
+        GameManager& gm = career::manager();
         if (tag == "Player") {
-            GameManager& gm = career::manager();
-            gm.hud_Canvas->setActive(false);
-            gm.vico_Canvas->setActive(false);
-            gm.LevelComplete();
+            if (!gm.complete()) return;
             career::setKinematic(other, true);
             for (auto& rival : l11->enemy) rival->setActive(false);
             career::setMasterVolume(0);
         }
         if (tag == "Enemy") {
             log().debug("123");
+            if (!gm.fail(FailReason::RivalFirst)) return;
             for (auto& rival : enmy) career::setFollower(*rival, false);
-            career::manager().FailPanel->setActive(true);
             career::setPlayerKinematic(engine(), true);
             career::setMasterVolume(0);
         }

@@ -17,12 +17,14 @@ PV_COMPONENT(gasfill) {
 void gasfill::onTriggerStay(Collider& other) {
     if (completed_ || other.gameObject().tag != "Player") return;
     guarded("OnTriggerStay", [&] {
+        // A bus frozen at the pump by a failure fills nothing more.
+        if (!career::manager().running()) return;
         game->setActive(true);
         img->setFillAmount(img->fillAmount() + time().fixedDeltaTime * kFillPerSecond);
         if (img->fillAmount() == 1) {
             // The frozen bus stays in the volume: the pump pays out once.
             completed_ = true;
-            career::manager().LevelComplete();
+            if (!career::manager().complete()) return;
             career::setMasterVolume(0);
             career::setKinematic(other, true);
             game->setActive(false);

@@ -15,16 +15,25 @@ PV_COMPONENT(level12) {
         .field("gm", &level12::gm)
         .field("pipe", &level12::pipe)
         .field("lv", &level12::lv)
+        .optionalField("flames", &level12::flames)
         .op("wait", &level12::wait);
 }
 
 void level12::onTriggerStay(Collider& other) {
     if (other.gameObject().tag != "WaterPipe") return;
-    guarded("OnTriggerStay", [&] { callLater("wait", kEndDelay); });
+    guarded("OnTriggerStay", [&] {
+        if (out_ || !gm->running() || isCallPending("wait")) return;
+        callLater("wait", kEndDelay);
+    });
 }
 
 void level12::wait() {
-    guarded("wait", [&] { endFireLevel(*gm, *pipe, *water, *lv); });
+    guarded("wait", [&] {
+        if (!gm->running()) return;
+        out_ = true;
+        if (flames) flames->emissionEnabled = false;
+        endFireLevel(*gm, *pipe, *water, *lv);
+    });
 }
 
 }  // namespace pv

@@ -27,8 +27,8 @@ void level8script::onTriggerEnter(Collider& other) {
         mobiledrag->setActive(false);
         career::setKinematic(other, true);
         GameManager& gm = career::manager();
-        gm.vico_Canvas->setActive(false);
-        gm.hud_Canvas->setActive(false);
+        if (!gm.running()) return;
+        gm.showDriving(false);
         cars = Array<Ref<SceneObject>>();
         for (SceneObject* car : engine().findAllWithTag("Vehicle")) cars.push_back(car);
         for (auto& person : man) {
@@ -57,13 +57,15 @@ void level8script::update() {
 void level8script::animation() {
     guarded("animation", [&] {
         mobiledrag->setActive(true);
-        career::setPlayerKinematic(engine(), false);
+        for (auto& car : cars) car->setActive(true);
         GameManager& gm = career::manager();
-        gm.vico_Canvas->setActive(true);
-        gm.hud_Canvas->setActive(true);
+        // People keep walking while the game is paused and after a failure. After a failure the
+        // boarding frees nothing; while paused the controls come back with the resume.
+        if (!gm.running()) return;
+        career::setPlayerKinematic(engine(), false);
+        gm.showDriving(true);
         StartPoint->setActive(false);
         EndPoint->setActive(true);
-        for (auto& car : cars) car->setActive(true);
     });
 }
 

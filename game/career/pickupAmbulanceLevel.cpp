@@ -24,25 +24,33 @@ PV_COMPONENT(pickupAmbulanceLevel) {
 void pickupAmbulanceLevel::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
     guarded("OnTriggerEnter", [&] {
+        if (!gm->running() || waiting_) return;
         career::setKinematic(other, true);
         cutscene->setActive(true);
         cam->setActive(false);
-        gm->vico_Canvas->setActive(false);
-        gm->hud_Canvas->setActive(false);
+        gm->showDriving(false);
         callLater("animation", career::clipLength(anim));
+        waiting_ = true;
         cars = Array<Ref<SceneObject>>();
         for (SceneObject* car : engine().findAllWithTag("Vehicle")) cars.push_back(car);
         for (auto& car : cars) car->setActive(false);
     });
 }
 
+void pickupAmbulanceLevel::update() {
+    // A cutscene that ends early (skipped) ends the pick-up with it, not the clip's length later.
+    if (!waiting_ || !cutscene || cutscene->activeSelf()) return;
+    cancelCalls("animation");
+    animation();
+}
+
 void pickupAmbulanceLevel::animation() {
+    waiting_ = false;
     guarded("animation", [&] {
         EndPoint->setActive(true);
         cam->setActive(true);
         cutscene->setActive(false);
-        gm->vico_Canvas->setActive(true);
-        gm->hud_Canvas->setActive(true);
+        gm->showDriving(true);
         others->setActive(false);
         StartPoint->setActive(false);
         for (auto& car : cars) car->setActive(true);

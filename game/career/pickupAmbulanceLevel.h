@@ -1,7 +1,8 @@
 #pragma once
 // A pick-up with a cutscene: the bus stops (frozen), the pick-up cutscene plays for its clip's
-// length with the player camera, canvases and traffic hidden, then the end marker shows. The bus
-// stays frozen; the cutscene shown frees it.
+// length with the player camera, canvases and traffic hidden, then the end marker shows. A
+// cutscene that is skipped (hidden early) ends the pick-up at once. The bus stays frozen; the
+// cutscene shown frees it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/AnimationClip.h"
@@ -22,7 +23,11 @@ class pickupAmbulanceLevel : public Component {
     Array<Ref<SceneObject>> cars;
 
     void onTriggerEnter(Collider& other) override;
+    void update() override;
     void animation();
+
+  private:
+    bool waiting_ = false;  // the cutscene is playing
 };
 
 }  // namespace pv

@@ -13,7 +13,7 @@ PV_COMPONENT(prisonerend) {
 
 void prisonerend::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "StartPoint") return;
-    guarded("OnTriggerEnter", [&] { gm->FailPanel->setActive(true); });
+    guarded("OnTriggerEnter", [&] { gm->fail(FailReason::PrisonerEscaped); });
 }
 
 }  // namespace pv

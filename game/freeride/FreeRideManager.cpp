@@ -35,9 +35,13 @@ PV_COMPONENT(FreeRideManager) {
         .field("audioS", &FreeRideManager::audioS)
         .field("hornn", &FreeRideManager::hornn)
         .field("NoInternet", &FreeRideManager::NoInternet)
+        .optionalField("SettingsPanel", &FreeRideManager::SettingsPanel)
+        .optionalField("failReason", &FreeRideManager::failReason)
         .staticField("Instance", &FreeRideManager::Instance)
         .op("ClickPause", &FreeRideManager::ClickPause)
         .op("clickResume", &FreeRideManager::clickResume)
+        .op("OpenSettings", &FreeRideManager::OpenSettings)
+        .op("CloseSettings", &FreeRideManager::CloseSettings)
         .op("Restart", &FreeRideManager::Restart)
         .op("home", &FreeRideManager::home)
         .op("horn", &FreeRideManager::horn)
@@ -63,6 +67,34 @@ void FreeRideManager::onStart() {
     });
 }
 
+bool FreeRideManager::fail(const std::string& reason) {
+    if (!attempt_.fail(reason)) return false;
+    guarded("fail", [&] {
+        vico_Canvas->setActive(false);
+        if (failReason) failReason->text = reason;
+        FailPanel->setActive(true);
+    });
+    return true;
+}
+
+void FreeRideManager::OpenSettings() {
+    guarded("OpenSettings", [&] {
+        if (!running()) return;
+        // The card covers the pedals: the ride holds while it is open, as it does for the pause.
+        time().timeScale = 0;
+        vico_Canvas->setActive(false);
+        SettingsPanel->setActive(true);
+    });
+}
+
+void FreeRideManager::CloseSettings() {
+    guarded("CloseSettings", [&] {
+        SettingsPanel->setActive(false);
+        if (running()) vico_Canvas->setActive(true);
+        time().timeScale = 1;
+    });
+}
+
 void FreeRideManager::ClickPause() {
     guarded("ClickPause", [&] {
         time().timeScale = 0;
@@ -76,7 +108,7 @@ void FreeRideManager::ClickPause() {
 void FreeRideManager::clickResume() {
     guarded("clickResume", [&] {
         PausePanel->setActive(false);
-        vico_Canvas->setActive(true);
+        if (running()) vico_Canvas->setActive(true);
         time().timeScale = 1;
         AudioListener::volume = Keys::musicVol.get(*this);
         // The brake pedal's release went to a hidden panel: put the lights out here.

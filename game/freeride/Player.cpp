@@ -27,8 +27,7 @@ void Player::onTriggerEnter(Collider& other) {
 void Player::onCollisionEnter(Collision& collision) {
     if (!collision.gameObject || collision.gameObject->tag != "Water") return;
     FreeRideManager& manager = *FreeRideManager::Instance.require();
-    manager.vico_Canvas->setActive(false);
-    manager.FailPanel->setActive(true);
+    if (!manager.fail(FailReason::River)) return;
     gameObject().getComponent<RigidBody>()->setKinematic(true);
     AudioListener::volume = 0;
 }

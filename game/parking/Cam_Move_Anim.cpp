@@ -45,8 +45,10 @@ void Cam_Move_Anim::stopCam() {
     guarded("stopCam", [&] {
         gameObject().setActive(false);
         if (auto* cam = gameObject().getComponent<Camera>()) cam->setEnabled(false);
-        Gamemanager::instance->panelGamePlay->setActive(true);
-        Gamemanager::instance->SkipPanel->setActive(false);
+        Gamemanager& gm = *Gamemanager::instance.require();
+        // A bus that crashed while the flight ran gets no driving controls back over the panel.
+        if (gm.running()) gm.panelGamePlay->setActive(true);
+        gm.SkipPanel->setActive(false);
         is_move = false;
     });
 }

@@ -40,6 +40,7 @@ PV_COMPONENT(Gamemanager) {
         .field("leverNum", &Gamemanager::leverNum)
         .field("cointext", &Gamemanager::cointext)
         .field("coincmpletetext", &Gamemanager::coincmpletetext)
+        .optionalField("failReason", &Gamemanager::failReason)
         .field("music", &Gamemanager::music)
         .field("s2", &Gamemanager::s2)
         .field("audioS", &Gamemanager::audioS)
@@ -104,7 +105,17 @@ void Gamemanager::update() {
     });
 }
 
+bool Gamemanager::fail(const std::string& reason) {
+    if (!attempt_.fail(reason)) return false;
+    guarded("fail", [&] {
+        log().debug("Level failed: " + reason);
+        if (failReason) failReason->text = reason;
+    });
+    return true;
+}
+
 void Gamemanager::GameCompleat() {
+    if (!attempt_.complete()) return;
     guarded("GameCompleat", [&] {
         log().debug("Level Completed Was ==== " + std::to_string(level));
         music->stop();
@@ -119,6 +130,10 @@ void Gamemanager::GameCompleat() {
 }
 
 void Gamemanager::Gamefail() {
+    // A crash fails the attempt at once; called without one, this is the failure itself.
+    fail(FailReason::Crashed);
+    if (!attempt_.failed() || failShown_) return;
+    failShown_ = true;
     guarded("Gamefail", [&] {
         panelGamefail->setActive(true);
         panelGamePlay->setActive(false);
@@ -143,7 +158,8 @@ void Gamemanager::clickResume() {
     guarded("clickResume", [&] {
         time().timeScale = 1;
         panelGamePaus->setActive(false);
-        panelGamePlay->setActive(true);
+        // A crashed or parked bus gets its driving controls back no more.
+        if (running()) panelGamePlay->setActive(true);
         music->play();
         AudioListener::volume = Keys::musicVol.get(store());
     });

@@ -1,11 +1,16 @@
 #pragma once
 // Runs one parking level of "SampleScene 2": shows the chosen bus and the level's objects, owns the
 // panels, completes, fails, pauses, restarts, skips, counts coins and flies the crash view.
+//
+// The attempt ends once: the bus rules fail it at the crash (with what was hit, for the fail
+// panel's line) or complete it when the bus has parked, and GameCompleat and Gamefail ask it
+// first, so a completed level never shows the fail panel and a failed one never pays.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/audio/AudioClip.h"
+#include "game/core/Attempt.h"
 
 namespace pv {
 
@@ -23,6 +28,7 @@ public:
     Array<Ref<SceneObject>> player;
     Ref<SceneObject> RACam, VicoCam, fireWork, fireWork2;
     Ref<Text> leverNum, cointext, coincmpletetext;
+    Ref<Text> failReason;  // optional: the fail panel's line saying why
     Ref<AudioSource> music, s2, audioS, hornn;
     AudioClipPtr collectionSound;
 
@@ -39,6 +45,12 @@ public:
     void onLoad() override;
     void onStart() override;
     void update() override;
+
+    const Attempt& attempt() const { return attempt_; }
+    bool running() const { return attempt_.running(); }
+    // Ends the attempt as failed with `reason` (the fail panel follows through Gamefail); false
+    // when it had already ended.
+    bool fail(const std::string& reason);
 
     void GameCompleat();
     void Gamefail();
@@ -61,6 +73,8 @@ public:
 
 private:
     int c = 0;
+    Attempt attempt_;
+    bool failShown_ = false;
 };
 
 }  // namespace pv

@@ -1,5 +1,7 @@
 #include "game/parking/playerScript.h"
 
+#include <cctype>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -25,6 +27,24 @@ PV_COMPONENT(playerScript) {
         .op("blinking", &playerScript::blinking)
         .op("blinking2", &playerScript::blinking2)
         .op("liftup", &playerScript::liftup);
+}
+
+std::string playerScript::describe(const std::string& name) {
+    // "Cone12" -> "a cone", "TrafficCar3" -> "a traffic car", "Arm" -> "an arm".
+    std::string words;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (std::isdigit(c) || ch == '_' || ch == ' ' || ch == '(' || ch == ')') {
+            if (!words.empty() && words.back() != ' ') words += ' ';
+            continue;
+        }
+        if (std::isupper(c) && !words.empty() && words.back() != ' ') words += ' ';
+        words += char(std::tolower(c));
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    if (words.empty()) return "something";
+    bool vowel = std::string("aeiou").find(words[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + words;
 }
 
 Gamemanager* playerScript::lookUpManager() {
@@ -59,6 +79,7 @@ void playerScript::onCollisionEnter(Collision& collision) {
         if (tag == "Ground" || tag == "star" || tag == "lift" || tag == "midbreaker") return;
 
         log().debug("collide with " + hit.name);
+        if (!manager->fail(FailReason::hit(describe(hit.name)))) return;
         MeshRenderer* renderer = hit.getComponent<MeshRenderer>();
         if (renderer) manager->height = 5;
         Ref<ChaseCamera>(manager->VicoCam->getComponent<ChaseCamera>())->setEnabled(false);

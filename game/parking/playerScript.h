@@ -1,6 +1,8 @@
 #pragma once
 // The parking bus rules: touching the bay parks, touching anything else solid crashes; coins,
 // lifts and barriers react to the bus's trigger volumes.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -26,6 +28,8 @@ public:
     void liftup();
 
     bool decided() const { return collide; }
+    // What the fail panel calls a hit object, from its name: "Cone12" -> "a cone".
+    static std::string describe(const std::string& name);
     int blinks() const { return aa; }
 
 private:

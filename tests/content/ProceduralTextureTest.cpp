@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "content/procedural/Canvas.h"
+#include "content/procedural/Random.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Errors.h"
 
@@ -36,10 +42,10 @@ TEST_P(EveryTexture, HasItsSizeAndIsRepeatable) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width, c.width);
     EXPECT_EQ(t->height, c.height);
-    ASSERT_EQ(t->rgba.size(), size_t(c.width) * size_t(c.height) * 4);
+    ASSERT_EQ(t->pixels().size(), size_t(c.width) * size_t(c.height) * 4);
     // Made again from scratch, the same description gives the same bytes.
     Assets::clearCache();
-    EXPECT_EQ(Assets::texture(d)->rgba, t->rgba);
+    EXPECT_EQ(Assets::texture(d)->pixels(), t->pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedural, EveryTexture, ::testing::ValuesIn(kTextures));
@@ -66,6 +72,37 @@ TEST(ProceduralTextureTest, RejectsBadParameters) {
         R"({"type": "grass", "colour": "#00ff00"})",
     };
     for (const char* d : bad) EXPECT_THROW(Assets::texture(nlohmann::json::parse(d)), EngineError) << d;
+}
+
+// The texture generators hash each noise lattice once and round channels without a library call;
+// both must give exactly the bytes of the plain formulas, or every saved screenshot would shift.
+TEST(ProceduralTextureTest, FastNoiseAndRoundingGiveThePlainFormulasBits) {
+    struct NoiseCase {
+        uint64_t seed;
+        int base, octaves;
+    };
+    for (NoiseCase c : {NoiseCase{1, 8, 3}, NoiseCase{7, 16, 3}, NoiseCase{14, 32, 2}, NoiseCase{11, 4, 2}}) {
+        procedural::TileFractal fast(c.seed, c.base, c.octaves);
+        for (int y = 0; y < 97; ++y)
+            for (int x = 0; x < 97; ++x) {
+                // Pixel centres, the tile's edges and a little outside them (wrapping).
+                float u = (float(x) - 2.5f) / 92.0f, v = (float(y) - 2.5f) / 92.0f;
+                float want = procedural::tileFractal(c.seed, u, v, c.base, c.octaves);
+                ASSERT_EQ(std::bit_cast<uint32_t>(fast(u, v)), std::bit_cast<uint32_t>(want))
+                    << "seed " << c.seed << " at " << u << ", " << v;
+            }
+    }
+    // Around every half step of 1/255, where rounding decides, and the clamped ends.
+    for (int k = 0; k <= 255; ++k)
+        for (int ulps = -3; ulps <= 3; ++ulps) {
+            float f = float((double(k) + 0.5) / 255.0);
+            for (int i = 0; i < std::abs(ulps); ++i) f = std::nextafter(f, ulps < 0 ? 0.0f : 2.0f);
+            long want = std::lround(Mathf::clamp01(f) * 255.0f);
+            ASSERT_EQ(int(procedural::channelByte(f)), int(uint8_t(want))) << f;
+        }
+    EXPECT_EQ(procedural::channelByte(-1.0f), 0);
+    EXPECT_EQ(procedural::channelByte(7.0f), 255);
+    EXPECT_EQ(procedural::channelByte(std::nanf("")), 0);
 }
 
 }  // namespace

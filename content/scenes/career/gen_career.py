@@ -23,7 +23,7 @@ SCENES = os.path.dirname(HERE)
 
 # Seconds of a good run of each level (driving test, 60 frames per second), from the closing of
 # the instructions to the completion.
-GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 63.1, 21.8, 31.1, 29.9, 65.6]
+GOOD_RUN_SECONDS = [27.9, 61.3, 62.3, 13.3, 36.0, 63.1, 21.8, 31.1, 34.2, 65.6]
 
 
 def timer_for(seconds):
@@ -234,7 +234,8 @@ def manager():
              Cars=["Bus0", "Bus1", "Bus2"], Fadeinclip=clip("CareerFadeIn", 1.2),
              source="GameManager/Sfx", positions=["Level%02d/Start" % i for i in range(1, 11)],
              btnnext="Panels/Complete/Card/Next", lights="Bus0/BrakeLights", lights_2="Bus2/BrakeLights",
-             lights_3="Bus1/BrakeLights", hornn="GameManager/Horn", NoInternet="Panels/NoInternet"),
+             lights_3="Bus1/BrakeLights", hornn="GameManager/Horn", NoInternet="Panels/NoInternet",
+             FailReasonText="Panels/Fail/Card/Subtitle"),
         comp("breaklights", lights="Bus0/BrakeLights", lights_2="Bus2/BrakeLights", lights_3="Bus1/BrakeLights"),
     ], [
         obj("Music", [comp("AudioSource", clip={"sound": "music", "style": "gameplay"}, loop=True,
@@ -525,7 +526,8 @@ def level5():
         car("Van1", [74.75, 0, 48], 0, "#f0c419", 2, tag="Enemy", components=[follower(paths, 6.5, 70)]),
         car("Van2", [74.75, 0, 36], 0, "#f0c419", 2, tag="Enemy", components=[
             follower(paths, 6.5, 70),
-            comp("distanceFail", object2=L + "/Van2", gm=GM, l13=L + "/EscortMarker", enabled=False),
+            comp("distanceFail", object2=L + "/Van2", gm=GM, l13=L + "/EscortMarker", display="HUD/Escort",
+                 readout="HUD/Escort/Value", enabled=False),
         ]),
         marker("FactoryYard", [171.5, 0, 160], 0, [10, 4, 8],
                [comp("endpointLevel13", gm=GM, l13=L + "/EscortMarker")], active=False, end=True),
@@ -655,7 +657,7 @@ def level9():
         ], pos=[9.8, 0, 108]),
         obj("CarFire", [trigger([3, 3.5, 5.5]),
                         comp("level12", water=L + "/WaterCannon/Jet", gm=GM, pipe=L + "/WaterCannon/Jet",
-                             lv=L + "/FireMarker")], [
+                             lv=L + "/FireMarker", flames=L + "/CarFire/Flames")], [
             car("Wreck", [0, 0.15, 0], 10, "#404040", 0, solid=True),
             flames("Flames", [0, 1.2, 0], 1.6, 30),
         ], pos=[8.2, 0, 94]),
@@ -705,8 +707,8 @@ INSTRUCTIONS = [
                    "when the race starts."),
     ("Running on empty", "The tank is nearly dry. Get to the petrol station and stand at the pump "
                          "until the gauge is full."),
-    ("Fire!", "A building is burning on the park road. Drive there, aim the water cannon and put "
-              "the fire out."),
+    ("Fire!", "A building and a car beside it are burning on the park road. Drive there, aim the "
+              "water cannon and put both fires out."),
     ("Checkpoint run", "Drive through all seven gates in order, then finish at the hospital road."),
 ]
 
@@ -755,6 +757,11 @@ def hud():
         ]),
         bar("Strength", "THIEF", "#e04040", 1, None),
         bar("Fuel", "", "#40c060", 0, "fuel"),
+        obj("Escort", [rect((0.5, 1), None, (0, -196), (330, 52)), image(BOX, {"type": "roundrect"})], [
+            label("Caption", "KEEP UP", (-92, 0), (120, 40), 22, bold=True),
+            obj("Value", [rect((0.5, 0.5), None, (62, 0), (190, 44)),
+                          text("0 m / 50 m", 28, "MiddleCenter", "#ffd21e", True)]),
+        ], active=False),
         obj("GateCount", [rect((0.5, 1), None, (0, -196), (220, 52)), image(BOX, {"type": "roundrect"}),
                           comp("AudioSource", clip={"sound": "coin", "frequency": 1175}, playOnAwake=False)], [
             icon("flag", (-74, 0), 34),

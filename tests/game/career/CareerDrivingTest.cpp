@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "game/career/CountdownScript.h"
 #include "game/career/GameManager.h"
+#include "game/career/FireFighter.h"
 #include "game/career/WaterCannon.h"
 #include "game/core/RouteHint.h"
 #include "game/core/Scenes.h"
@@ -156,12 +157,18 @@ std::function<void(CareerDriver&)> pilotFor(CareerDrive& t, int level) {
                 d.stop();
                 auto* cannon = t.at(9, "WaterCannon")->getComponent<WaterCannon>();
                 Vector3 from = cannon->transform().position();
-                Vector3 fire = t.at(9, "Fire")->transform().position() + Vector3(0, 4, 0);
+                // The building first, then the car beside it: the level ends when both are out.
+                bool buildingOut = t.at(9, "Fire")->getComponent<FireFighter>()->out();
+                Vector3 fire = t.at(9, buildingOut ? "CarFire" : "Fire")->transform().position() +
+                               Vector3(0, buildingOut ? 1 : 4, 0);
                 Vector3 bus = d.bus().transform().forward();
                 float want = std::atan2(fire.x - from.x, fire.z - from.z) * Mathf::Rad2Deg -
                              std::atan2(bus.x, bus.z) * Mathf::Rad2Deg;
                 float err = Mathf::deltaAngle(cannon->yaw, want);
                 cannon->Turn(std::fabs(err) < 1.5f ? 0 : (err > 0 ? 1 : -1));
+                float flat = std::hypot(fire.x - from.x, fire.z - from.z);
+                float pitchErr = std::atan2(fire.y - from.y, flat) * Mathf::Rad2Deg - cannon->pitch;
+                cannon->Tilt(std::fabs(pitchErr) < 1.5f ? 0 : (pitchErr > 0 ? 1 : -1));
                 if (!aimed && std::fabs(err) < 1.5f) {
                     aimed = true;
                     cannon->Spray(true);

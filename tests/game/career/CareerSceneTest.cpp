@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/career/CountdownScript.h"
 #include "game/career/GameManager.h"
+#include "game/career/FireFighter.h"
 #include "game/career/WaterCannon.h"
 #include "game/career/distanceFail.h"
 #include "game/core/RouteHint.h"
@@ -95,6 +96,7 @@ TEST_F(CareerStart, EveryLevelStartsWithItsObjectBusPoseAndPageAndAnIdleCountdow
             EXPECT_EQ(shown("HUD/Strength"), level == 4);
             EXPECT_EQ(shown("HUD/GateCount"), level == 10);
             EXPECT_FALSE(shown("HUD/Fuel"));
+            EXPECT_FALSE(shown("HUD/Escort")) << "shown once the escort starts";
             app.step();
             EXPECT_GT(countdownFill(), 0);
         }
@@ -133,6 +135,7 @@ struct FailCase {
     int level;
     std::function<void(CareerPlay&, CareerDriver&)> pilot;
     bool busFrozen, muted;
+    const char* reason;  // the fail panel's line
 };
 
 TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
@@ -147,21 +150,25 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
         };
     };
     const FailCase cases[] = {
-        {"countdown: standing still", 1, [](CareerPlay&, CareerDriver& d) { d.stop(); }, true, true},
+        {"countdown: standing still", 1, [](CareerPlay&, CareerDriver& d) { d.stop(); }, true, true,
+         "Time is up."},
         {"WaterFail: straight on down the slipway", 1,
          [](CareerPlay&, CareerDriver& d) {
              d.steerTo(0);
              d.speedTo(12);
          },
-         true, true},
+         true, true, "The bus went into the river."},
         {"EnemyCatch and endpointLevel04: the thief reaches his hideout", 4,
-         thenWait([](CareerPlay& t) { return t.moving("Level04/Thief"); }), true, true},
+         thenWait([](CareerPlay& t) { return t.moving("Level04/Thief"); }), true, true, "The thief got away."},
         {"distanceFail: the vans get away", 5,
-         thenWait([](CareerPlay& t) { return t.moving("Level05/Van2"); }), false, false},
+         thenWait([](CareerPlay& t) { return t.moving("Level05/Van2"); }), false, false,
+         "The escort fell too far behind."},
         {"prisonerend: the runaway leaves town", 6,
-         thenWait([](CareerPlay& t) { return t.moving("Level06/Runaway"); }), false, false},
+         thenWait([](CareerPlay& t) { return t.moving("Level06/Runaway"); }), false, false,
+         "The prisoner escaped."},
         {"endPointLevel11: a rival wins the race", 7,
-         thenWait([](CareerPlay& t) { return t.shown("Level07/Finish"); }), true, true},
+         thenWait([](CareerPlay& t) { return t.shown("Level07/Finish"); }), true, true,
+         "A rival finished first."},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -178,6 +185,8 @@ TEST_F(CareerPlay, EveryFailRuleOfTheLevelsCanBeReached) {
         EXPECT_EQ(busFrozen(), c.busFrozen);
         EXPECT_EQ(AudioListener::volume == 0, c.muted);
         EXPECT_EQ(store().GetInt("Cash"), 0);
+        EXPECT_EQ(find("Panels/Fail/Card/Subtitle")->getComponent<Text>()->text, c.reason);
+        EXPECT_FALSE(shown("vico_Canvas")) << "no driving controls behind the fail panel";
     }
 }
 
@@ -227,12 +236,16 @@ TEST_F(CareerPlay, TheOtherBusesWinTheCutsceneAndFireLevelsToo) {
                 if (c.jetControls) sawJetControls = sawJetControls || shown(c.jetControls);
                 auto* cannon = find("Level09/WaterCannon")->getComponent<WaterCannon>();
                 Vector3 from = cannon->transform().position();
-                Vector3 fire = find("Level09/Fire")->transform().position();
+                bool buildingOut = find("Level09/Fire")->getComponent<FireFighter>()->out();
+                Vector3 fire = find(buildingOut ? "Level09/CarFire" : "Level09/Fire")->transform().position();
                 Vector3 f = d.bus().transform().forward();
                 float want =
                     (std::atan2(fire.x - from.x, fire.z - from.z) - std::atan2(f.x, f.z)) * Mathf::Rad2Deg;
                 float err = Mathf::deltaAngle(cannon->yaw, want);
                 cannon->Turn(std::fabs(err) < 1.5f ? 0 : (err > 0 ? 1 : -1));
+                float flat = std::hypot(fire.x - from.x, fire.z - from.z);
+                float pitchErr = std::atan2(fire.y + 1 - from.y, flat) * Mathf::Rad2Deg - cannon->pitch;
+                cannon->Tilt(std::fabs(pitchErr) < 1.5f ? 0 : (pitchErr > 0 ? 1 : -1));
                 cannon->Spray(std::fabs(err) < 3);
             },
             [] { return GameManager::completecheck; }, 150);

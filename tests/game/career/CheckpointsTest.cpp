@@ -68,7 +68,8 @@ TEST_F(CheckpointsTest, OnlyTheBusCountsAtAGate) {
     EXPECT_EQ(checkpoints::no, 6);
 }
 
-TEST_F(CheckpointsTest, ARestartOfLevelTenRearmsButGoingHomeKeepsTheCount) {
+// The count belongs to the attempt: however level 10 was left, the next attempt starts at 6.
+TEST_F(CheckpointsTest, EveryAttemptAtLevelTenStartsFromTheFirstGate) {
     gates();
     load(10);
     for (int gate = 1; gate <= 3; ++gate) pass(gate);
@@ -82,7 +83,7 @@ TEST_F(CheckpointsTest, ARestartOfLevelTenRearmsButGoingHomeKeepsTheCount) {
     app.step();
     load(10);
     app.step();
-    EXPECT_EQ(label(), "3") << "left by the menu: the count was not rearmed";
+    EXPECT_EQ(label(), "6") << "left by the menu, the count starts again";
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class FailRulesTest : public CareerTest {
 struct FailCase {
     const char* rule;
     std::function<void(FailRulesTest&)> trip;
-    bool hudShown, controlsShown, busFrozen, muted;
+    bool hudShown, busFrozen, muted;
+    const char* reason;
 };
 
 TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
@@ -55,12 +56,12 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
              t.countdown->img->setFillAmount(0.9999f);
              t.app.step();
          },
-         true, false, true, true},
+         true, true, true, FailReason::TimeUp},
         {"WaterFail",
          [](FailRulesTest& t) {
              t.find("Water")->getComponent<WaterFail>()->onTriggerEnter(t.busCollider());
          },
-         false, false, true, true},
+         false, true, true, FailReason::River},
         {"distanceFail",
          [](FailRulesTest& t) {
              t.find("Escort2")->transform().setPosition(t.bus().transform().position() +
@@ -68,29 +69,29 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
              t.find("Escort2")->getComponent<distanceFail>()->setEnabled(true);
              t.app.step();
          },
-         true, true, false, false},
+         true, false, false, FailReason::EscortLost},
         {"EnemyCatch",
          [](FailRulesTest& t) {
              t.find("Thief")->getComponent<EnemyCatch>()->onTriggerEnter(t.collider("Hideout", "Enemy"));
          },
-         true, true, true, true},
+         true, true, true, FailReason::ThiefGotAway},
         {"endPointLevel11",
          [](FailRulesTest& t) {
              t.find("Finish")->getComponent<endPointLevel11>()->onTriggerEnter(
                  *t.find("Rival")->getComponent<Collider>());
          },
-         true, true, true, true},
+         true, true, true, FailReason::RivalFirst},
         {"endpointLevel04",
          [](FailRulesTest& t) {
              t.find("Getaway")->getComponent<endpointLevel04>()->onTriggerEnter(
                  *t.find("Thief")->getComponent<Collider>());
          },
-         true, true, false, false},
+         true, false, false, FailReason::ThiefGotAway},
         {"prisonerend",
          [](FailRulesTest& t) {
              t.find("Escape")->getComponent<prisonerend>()->onTriggerEnter(t.collider("Van", "StartPoint"));
          },
-         true, true, false, false},
+         true, false, false, FailReason::PrisonerEscaped},
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -129,11 +130,13 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
         c.trip(*this);
         EXPECT_TRUE(shown("Fail"));
         EXPECT_EQ(shown("HUD"), c.hudShown);
-        EXPECT_EQ(shown("Controls"), c.controlsShown);
+        EXPECT_FALSE(shown("Controls")) << "no device drives the bus behind the fail panel";
         EXPECT_EQ(busKinematic(), c.busFrozen);
         EXPECT_EQ(AudioListener::volume == 0, c.muted);
         EXPECT_EQ(app.engine().time().timeScale, 1) << "no rule changes the time scale";
-        EXPECT_TRUE(CountdownScript::canCount) << "no rule stops the countdown";
+        EXPECT_FALSE(CountdownScript::canCount) << "the attempt is over: the countdown stops";
+        EXPECT_TRUE(gm->attempt().failed());
+        EXPECT_EQ(gm->attempt().failReason(), c.reason);
     }
 }
 
@@ -148,6 +151,17 @@ TEST_F(FailRulesTest, RuleSpecificStopsAndTheRaceLossLogLine) {
         rule->object2 = e2;
         rule->gm = gm;
         rule->l13 = l13;
+    };
+    load(5);
+    find("Escort2")->transform().setPosition(bus().transform().position() + Vector3(0, 0, 80));
+    app.step();
+    EXPECT_FALSE(moving("Escort1"));
+    EXPECT_FALSE(moving("Escort2"));
+    // The race is lost in an attempt of its own: this one has already ended.
+    HeadlessApp fresh;
+    std::swap(app, fresh);
+    SetUp();
+    extra = [this](Scene& s) {
         SceneObject* rival = vehicle(s, "Rival", "Enemy");
         auto* race = object(s, "RaceCutscene", false)->addComponent<cutscene11>();
         race->enemy.push_back(rival);
@@ -155,11 +169,7 @@ TEST_F(FailRulesTest, RuleSpecificStopsAndTheRaceLossLogLine) {
         finish->l11 = race;
         finish->enmy.push_back(rival);
     };
-    load(5);
-    find("Escort2")->transform().setPosition(bus().transform().position() + Vector3(0, 0, 80));
-    app.step();
-    EXPECT_FALSE(moving("Escort1"));
-    EXPECT_FALSE(moving("Escort2"));
+    load(7);
     find("Finish")->getComponent<endPointLevel11>()->onTriggerEnter(*find("Rival")->getComponent<Collider>());
     EXPECT_FALSE(moving("Rival"));
     EXPECT_TRUE(app.log().contains("123"));

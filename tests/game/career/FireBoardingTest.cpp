@@ -84,9 +84,8 @@ TEST_F(FireTest, ArrivalShowsTheJetControlsOfTheBusInUse) {
     }
 }
 
-TEST_F(FireTest, OneStepOfWaterPutsTheFireOutAndTheLevelEndsLikeAnyOther) {
+TEST_F(FireTest, OneStepOfWaterPutsAFireOutFiveSecondsLater) {
     fireLevel();
-    store().SetInt("Cash", 0);
     load(9, 0, 9);
     gm->Instruction_Next();
     arrive();
@@ -98,53 +97,79 @@ TEST_F(FireTest, OneStepOfWaterPutsTheFireOutAndTheLevelEndsLikeAnyOther) {
     app.run(0.2);
     for (auto* flames : {fire().p.get(), fire().p1.get(), fire().p2.get()})
         EXPECT_FALSE(flames->emissionEnabled);
-    // The bus standing in the fire's volume is "anything" in it: the end is two seconds away.
-    fire().onTriggerStay(busCollider());
-    fire().onTriggerStay(busCollider());
-    app.run(1.9);
-    EXPECT_FALSE(shown("Complete"));
-    app.run(0.2);
-    EXPECT_TRUE(shown("Complete"));
-    EXPECT_FALSE(shown("Jet"));
-    EXPECT_FALSE(fire().water->emissionEnabled);
-    EXPECT_FALSE(shown("JetControls0"));
-    EXPECT_FALSE(shown("HUD"));
-    EXPECT_FALSE(shown("Controls")) << "the driving controls do not stand over the complete panel";
-    EXPECT_EQ(AudioListener::volume, 0);
-    // Through the level manager: paid, unlocked, the countdown stopped and spared.
-    EXPECT_EQ(store().GetInt("Cash"), 200);
-    EXPECT_EQ(store().GetInt("LevelCompleted"), 10);
-    EXPECT_FALSE(CountdownScript::canCount);
-    EXPECT_TRUE(GameManager::completecheck);
-    CountdownScript::canCount = true;
-    countdown->timer = 1;
-    countdown->img->setFillAmount(0.999f);
-    app.run(1);
-    EXPECT_FALSE(shown("Fail")) << "a finished fire level cannot fail behind its complete panel";
-    EXPECT_FALSE(busKinematic());
-}
-
-TEST_F(FireTest, TheSecondFireEndsFiveSecondsAfterTheFirstWaterAndPaysOnce) {
-    fireLevel();
-    store().SetInt("Cash", 0);
-    load(9);
-    gm->Instruction_Next();
-    arrive();
-    Collider& jet = *find("Jet")->addComponent<BoxCollider>();
     auto* second = find("SmallFire")->getComponent<level12>();
     second->onTriggerStay(busCollider());
     app.run(6);
-    EXPECT_FALSE(shown("Complete")) << "only the water counts";
-    for (int step = 0; step < 100; ++step) {  // two seconds of spraying
-        second->onTriggerStay(jet);
-        if (step % 3 != 2) app.step();
+    EXPECT_FALSE(second->out()) << "only the water counts";
+    second->onTriggerStay(jet);
+    app.run(4.9);
+    EXPECT_FALSE(second->out());
+    app.run(0.2);
+    EXPECT_TRUE(second->out());
+}
+
+// The level ends when every fire is out, in whichever order they are put out, and only then;
+// it ends through the level manager, once.
+TEST_F(FireTest, TheLevelEndsWhenEveryFireIsOut) {
+    struct Case {
+        const char* name;
+        bool building, car;  // which fires get water
+        bool carFirst;
+    };
+    const Case cases[] = {
+        {"the building alone", true, false, false},
+        {"the car alone", false, true, false},
+        {"the building, then the car", true, true, false},
+        {"the car, then the building", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        SetUp();
+        fireLevel();
+        store().SetInt("Cash", 0);
+        load(9, 0, 9);
+        gm->Instruction_Next();
+        arrive();
+        Collider& jet = *find("Jet")->addComponent<BoxCollider>();
+        auto* car = find("SmallFire")->getComponent<level12>();
+        auto spray = [&](bool building) {
+            for (int step = 0; step < 50; ++step) {  // a second of spraying
+                if (building)
+                    fire().onTriggerStay(jet);
+                else
+                    car->onTriggerStay(jet);
+                app.step();
+            }
+        };
+        if (c.car && c.carFirst) spray(false);
+        if (c.building) spray(true);
+        if (c.car && !c.carFirst) spray(false);
+        app.run(5);
+        EXPECT_EQ(fire().out(), c.building);
+        EXPECT_EQ(car->out(), c.car);
+        app.run(3);
+        bool allOut = c.building && c.car;
+        EXPECT_EQ(shown("Complete"), allOut);
+        EXPECT_EQ(gm->attempt().completed(), allOut);
+        EXPECT_EQ(store().GetInt("Cash"), allOut ? 200 : 0);
+        if (!allOut) continue;
+        EXPECT_FALSE(shown("Jet"));
+        EXPECT_FALSE(fire().water->emissionEnabled);
+        EXPECT_FALSE(shown("JetControls0"));
+        EXPECT_FALSE(shown("HUD"));
+        EXPECT_FALSE(shown("Controls")) << "the driving controls do not stand over the complete panel";
+        EXPECT_EQ(AudioListener::volume, 0);
+        EXPECT_EQ(store().GetInt("LevelCompleted"), 10);
+        EXPECT_FALSE(CountdownScript::canCount);
+        CountdownScript::canCount = true;
+        countdown->timer = 1;
+        countdown->img->setFillAmount(0.999f);
+        app.run(1);
+        EXPECT_FALSE(shown("Fail")) << "a finished fire level cannot fail behind its complete panel";
+        EXPECT_FALSE(busKinematic());
     }
-    EXPECT_FALSE(shown("Complete"));
-    app.run(4);
-    EXPECT_TRUE(shown("Complete"));
-    app.run(3);  // the later scheduled ends
-    EXPECT_EQ(store().GetInt("Cash"), 200);
-    EXPECT_FALSE(shown("Controls"));
 }
 
 TEST_F(FireTest, TheArrowKeepsItsTargetAfterArrivalUntilTheNextAttempt) {

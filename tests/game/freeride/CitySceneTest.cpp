@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "engine/core/SceneObject.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/Scenes.h"
 #include "game/freeride/FreeRideManager.h"
@@ -155,6 +157,64 @@ TEST_F(FreeRideScene, DrivingStraightOnFromTheStartEndsInTheRiver) {
     EXPECT_FALSE(manager->vico_Canvas->activeSelf());
     EXPECT_TRUE(bus->getComponent<RigidBody>()->isKinematic());
     EXPECT_LT(bus->transform().position().z, -232) << "past the quay edge";
+    EXPECT_EQ(app.engine().findPath("Panels/Fail/Card/Subtitle")->getComponent<Text>()->text,
+              "The bus went into the river.");
+    EXPECT_TRUE(manager->attempt().failed());
+    manager->ClickPause();
+    manager->clickResume();
+    EXPECT_FALSE(manager->vico_Canvas->activeSelf()) << "a resume brings no controls back over the fail panel";
+}
+
+// One rule for every panel that covers the driving controls, in every gameplay scene: while it
+// is up the game holds (time scale 0) and the controls are away, so no device drives the bus;
+// closing it gives them back.
+TEST(PanelsOverTheControls, HoldTheGameInEveryScene) {
+    struct Case {
+        const char* scene;
+        const char* open;
+        const char* close;
+        const char* controls;
+        std::function<void(Engine&)> toDriving;
+    };
+    auto tap = [](Engine& e, const std::string& path) {
+        SceneObject* o = e.findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* b = o->getComponent<Button>();
+        ASSERT_NE(b, nullptr) << path;
+        b->click();
+    };
+    const Case cases[] = {
+        {Scenes::Career, "HUD/Pause", "Panels/Pause/Card/Resume", "vico_Canvas",
+         [&](Engine& e) { tap(e, "Panels/Instructions/Card/Start"); }},
+        {Scenes::Parking, "GamePlay/HUD/Pause", "Panels/Pause/Card/Resume", "GamePlay/vico_Canvas",
+         [&](Engine& e) { tap(e, "Panels/SkipPanel/Skip"); }},
+        {Scenes::FreeRide, "HUD/Pause", "Panels/Pause/Card/Resume", "vico_Canvas", [](Engine&) {}},
+        {Scenes::FreeRide, "HUD/SettingsButton", "Panels/Settings/Card/Close", "vico_Canvas", [](Engine&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ": " + c.open);
+        HeadlessApp app;
+        installContent(app.engine(), kContent);
+        app.engine().store().SetInt("Level", 1);
+        app.engine().store().SetInt("Parking", 1);
+        app.engine().scenes().loadScene(c.scene);
+        app.run(1);
+        c.toDriving(app.engine());
+        app.step();
+        auto shown = [&](const char* path) {
+            SceneObject* o = app.engine().findPath(path);
+            return o && o->activeInHierarchy();
+        };
+        ASSERT_TRUE(shown(c.controls));
+        tap(app.engine(), c.open);
+        app.step();
+        EXPECT_EQ(app.engine().time().timeScale, 0) << "the game runs on behind the panel";
+        EXPECT_FALSE(shown(c.controls));
+        tap(app.engine(), c.close);
+        app.step();
+        EXPECT_EQ(app.engine().time().timeScale, 1);
+        EXPECT_TRUE(shown(c.controls));
+    }
 }
 
 // Plays `script` with the real binary from `scene`, on a saved game of its own.

@@ -192,13 +192,15 @@ TEST_F(ParkingTest, CompletionPaysCoinsAndUnlocks) {
 }
 
 TEST_F(ParkingTest, SkipOfferComesOnEveryThirdFailureOfTheRun) {
-    load(1);
     const bool offered[] = {false, false, true, false, false, true};
     for (bool expected : offered) {
+        load(1);  // each failure an attempt of its own
         manager->skipbtn->setActive(false);
         manager->Gamefail();
+        manager->Gamefail();  // an attempt fails once
         EXPECT_EQ(manager->skipbtn->activeSelf(), expected) << "failure " << Gamemanager::skip;
     }
+    EXPECT_EQ(Gamemanager::skip, 6);
 }
 
 TEST_F(ParkingTest, PauseSilencesAndResumeRestoresFromTheStore) {

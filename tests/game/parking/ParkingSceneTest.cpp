@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/Progression.h"
 #include "game/core/RouteHint.h"
 #include "game/core/Scenes.h"
 #include "game/parking/Cam_Move_Anim.h"
@@ -237,6 +239,8 @@ TEST_F(ParkingScene, CrashBlinksTheObstacleAndTheFailedPanelOffersTheSkipOnTheTh
     EXPECT_FLOAT_EQ(manager->height, 5);
     app.run(2.1);
     EXPECT_TRUE(manager->panelGamefail->activeInHierarchy());
+    EXPECT_EQ(manager->failReason->text, "The bus hit " + playerScript::describe(hit->name) + ".");
+    EXPECT_EQ(manager->failReason->text.rfind("The bus hit a", 0), 0u) << manager->failReason->text;
     EXPECT_FALSE(manager->skipbtn->activeInHierarchy()) << "first failure of the run";
     // Two more failures (restarting each time) bring the offer.
     for (int failure = 2; failure <= 3; ++failure) {
@@ -245,6 +249,62 @@ TEST_F(ParkingScene, CrashBlinksTheObstacleAndTheFailedPanelOffersTheSkipOnTheTh
         Gamemanager::instance->Gamefail();
     }
     EXPECT_TRUE(Gamemanager::instance->skipbtn->activeInHierarchy());
+}
+
+TEST(ParkingFailReason, NamesWhatWasHit) {
+    struct Case {
+        const char* name;
+        const char* said;
+    };
+    for (Case c : {Case{"Cone12", "a cone"}, Case{"TrafficCar3", "a traffic car"}, Case{"Arm", "an arm"},
+                   Case{"Wall_2", "a wall"}, Case{"", "something"}})
+        EXPECT_EQ(playerScript::describe(c.name), c.said) << c.name;
+}
+
+// A parking attempt ends once: a crash is never paid, a parked bus never fails, and neither
+// gets its driving controls back from a resume.
+TEST_F(ParkingScene, AnAttemptEndsOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Gamemanager&)> end, later;
+        bool failed;
+        bool duringFlight = false;  // the end comes before the intro flight is over
+    };
+    const Case cases[] = {
+        {"crashed, then the completion", [](Gamemanager& m) { m.fail(FailReason::hit("a cone")); },
+         [](Gamemanager& m) { m.GameCompleat(); }, true},
+        {"parked, then the failure", [](Gamemanager& m) { m.GameCompleat(); }, [](Gamemanager& m) { m.Gamefail(); },
+         false},
+        {"crashed during the intro flight", [](Gamemanager& m) { m.fail(FailReason::hit("a cone")); },
+         [](Gamemanager&) {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        load(1);
+        if (!c.duringFlight) manager->SkipCameraAnim();
+        manager->collected();  // a coin, so that a payment would show
+        app.step();
+        c.end(*manager);
+        if (c.duringFlight) manager->SkipCameraAnim();
+        manager->ClickPause();
+        manager->clickResume();
+        c.later(*manager);
+        app.run(3);
+        EXPECT_FALSE(manager->panelGamePlay->activeInHierarchy()) << "no driving controls after the end";
+        EXPECT_EQ(store().GetInt("Cash"), c.failed ? 0 : Progression::kParkingStarValue);
+        EXPECT_EQ(store().GetInt("LevelCompletedparking") > 1, !c.failed);
+        if (c.failed) {
+            manager->Gamefail();  // the crash's own end, two seconds on
+            EXPECT_TRUE(manager->panelGamefail->activeInHierarchy());
+            EXPECT_FALSE(manager->panelGameCompleat->activeInHierarchy());
+            EXPECT_EQ(manager->failReason->text, "The bus hit a cone.");
+        } else {
+            EXPECT_FALSE(manager->panelGamefail->activeInHierarchy());
+            EXPECT_TRUE(manager->panelGameCompleat->activeInHierarchy());
+        }
+    }
 }
 
 class ParkingLevel : public ParkingScene, public ::testing::WithParamInterface<int> {};
