@@ -25,6 +25,7 @@
 #include "app/player/Player.h"
 #include "app/web/WebPlatform.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
@@ -138,6 +139,10 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     installWebPlatform(engine);
+    // app/main.cpp keeps painted textures in a cache folder; here only /parvolo outlives the
+    // page, so such files would hold every texture a second time in memory and be gone at the
+    // next visit. Painting on first use is all the page does.
+    Assets::setTextureStore(nullptr);
 
     // Lives for the page's lifetime: the browser calls frame() until the tab goes away.
     auto* s = new WebSession(engine);
