@@ -63,22 +63,46 @@ sdl_version="$(dpkg-query -W -f='${Version}' libsdl2-dev 2>/dev/null || true)"
 bullet_version="$(dpkg-query -W -f='${Version}' libbullet-dev 2>/dev/null || true)"
 emcc_version="$(emcc -dumpversion 2>/dev/null || true)"
 
-# apt-get source needs deb-src lines; they are added for the suites the machine already uses.
+# apt-get source needs deb-src lines: they are made from the machine's own lines for Debian's
+# archive (those signed with Debian's archive key), with the same addresses and suites.
+debian_source_lines() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && [ "$f" != "$1" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /Signed-By: *\/usr\/share\/keyrings\/debian-archive-keyring\.gpg/ && /(^|\n)Types:[^\n]*deb( |\n|$)/ {
+        n = split($0, l, "\n"); out = ""
+        for (i = 1; i <= n; i++) {
+          if (l[i] ~ /^#/) continue
+          if (l[i] ~ /^Types:/) l[i] = "Types: deb-src"
+          out = out l[i] "\n"
+        }
+        printf "%s\n", out
+      }' "$f"
+  done
+  # One-line lists: the "deb" lines of the Debian archive become "deb-src" stanzas.
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" && $0 ~ /debian/ && $0 !~ /\[/ {
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $2, $3
+        for (i = 4; i <= NF; i++) printf " %s", $i
+        printf "\n\n"
+      }' "$f"
+  done
+}
 fetch_source() {  # package
   local pkg="$1"
   if compgen -G "$deps/src/$pkg-*/CMakeLists.txt" >/dev/null; then return; fi
   if ! apt-get source --print-uris -qq "$pkg" 2>/dev/null | grep -q .; then
-    local list=/etc/apt/sources.list.d/parvolo-web-src.sources
+    local list=/etc/apt/sources.list.d/parvolo-web-src.sources lines
+    lines="$(debian_source_lines "$list")"
+    if [ -z "$lines" ]; then
+      echo "web.sh: no Debian archive in the apt sources to take source lines from; add deb-src" \
+        "lines for it and run again" >&2
+      exit 1
+    fi
     echo "web.sh: adding Debian source lines ($list) to fetch $pkg's source"
-    local suites
-    suites="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    as_root tee "$list" >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $suites $suites-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+    printf '%s\n' "$lines" | as_root tee "$list" >/dev/null
     as_root apt-get update -qq
   fi
   (cd "$deps/src" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
@@ -95,48 +119,31 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# build_dep NAME STAMP SOURCE-PACKAGE "TARGETS" INSTALL-FUNCTION CMAKE-ARGS...
-build_dep() {
-  local name="$1" stamp="$2" pkg="$3" targets="$4" install="$5"
-  shift 5
-  if [ -f "$deps/$name/.stamp" ] && [ "$(cat "$deps/$name/.stamp")" = "$stamp" ]; then return; fi
-  fetch_source "$pkg"
-  local src
-  src="$(compgen -G "$deps/src/$pkg-*/CMakeLists.txt" | head -n 1)"
-  src="$(dirname "$src")"
-  echo "web.sh: building $name for WebAssembly from $(basename "$src") (once; kept in $deps/$name)"
-  rm -rf "$deps/$name" "$deps/$name-build"
-  emcmake cmake -S "$src" -B "$deps/$name-build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$deps/$name" "${launcher[@]}" "$@" >"$deps/$name-configure.log" 2>&1 || {
-    echo "web.sh: configuring $name failed; see $deps/$name-configure.log" >&2
+# Both are built by app/web/deps/CMakeLists.txt (see there why not by their own CMake files); the
+# stamp names the versions and that file, so a change to any of them builds them again.
+deps_stamp="sdl2 $sdl_version bullet $bullet_version emcc $emcc_version $(sha256sum "$root/app/web/deps/CMakeLists.txt" | cut -c1-16)"
+if [ ! -f "$deps/.stamp" ] || [ "$(cat "$deps/.stamp")" != "$deps_stamp" ]; then
+  fetch_source libsdl2
+  fetch_source bullet
+  sdl_src="$(dirname "$(compgen -G "$deps/src/libsdl2-*/CMakeLists.txt" | head -n 1)")"
+  bullet_src="$(dirname "$(compgen -G "$deps/src/bullet-*/CMakeLists.txt" | head -n 1)")"
+  echo "web.sh: building SDL2 and Bullet for WebAssembly from $(basename "$sdl_src") and $(basename "$bullet_src")" \
+    "(once; kept in $deps)"
+  rm -rf "$deps/sdl2" "$deps/bullet" "$deps/build" "$deps/.stamp"
+  emcmake cmake -S "$root/app/web/deps" -B "$deps/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSDL2_SOURCE="$sdl_src" -DBULLET_SOURCE="$bullet_src" -DCMAKE_INSTALL_PREFIX="$deps" "${launcher[@]}" \
+    >"$deps/configure.log" 2>&1 || {
+    echo "web.sh: configuring SDL2 and Bullet failed; see $deps/configure.log" >&2
     exit 1
   }
-  # shellcheck disable=SC2086 # the targets are words
-  cmake --build "$deps/$name-build" -j"$jobs" ${targets:+--target $targets} >"$deps/$name-build.log" 2>&1 || {
-    echo "web.sh: building $name failed; see $deps/$name-build.log" >&2
+  cmake --build "$deps/build" -- -j"$jobs" >"$deps/build.log" 2>&1 || {
+    echo "web.sh: building SDL2 and Bullet failed; see $deps/build.log" >&2
     exit 1
   }
-  "$install" "$src" "$deps/$name-build" "$deps/$name"
-  rm -rf "$deps/$name-build"
-  echo "$stamp" >"$deps/$name/.stamp"
-}
-install_whole() { cmake --install "$2" >/dev/null; }
-# Bullet: only the three libraries the engine links, with the headers from the source tree.
-install_bullet() {  # src build prefix
-  mkdir -p "$3/lib" "$3/include/bullet"
-  (cd "$1/src" && find . -name '*.h' -exec cp --parents {} "$3/include/bullet/" \;)
-  for lib in BulletDynamics BulletCollision LinearMath; do cp "$2/src/$lib/lib$lib.a" "$3/lib/"; done
-}
-
-# SDL2 without the parts the player does not use (its 2D renderer, haptics, sensors...).
-build_dep sdl2 "sdl2 $sdl_version emcc $emcc_version lean" libsdl2 "" install_whole \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF \
-  -DSDL_HIDAPI=OFF -DSDL_POWER=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
-build_dep bullet "bullet $bullet_version emcc $emcc_version float, three libraries" bullet \
-  "BulletDynamics BulletCollision LinearMath" install_bullet \
-  -DUSE_DOUBLE_PRECISION=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-  -DBUILD_UNIT_TESTS=OFF -DBUILD_BULLET3=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_ENET=OFF \
-  -DBUILD_CLSOCKET=OFF -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF
+  cmake --install "$deps/build" >/dev/null
+  rm -rf "$deps/build"
+  echo "$deps_stamp" >"$deps/.stamp"
+fi
 
 # ---- the game ---------------------------------------------------------------------------------
 game="$build/game"
@@ -149,8 +156,12 @@ site="$game/site"
 mkdir -p "$site"
 for f in parvolo.html parvolo.js parvolo.wasm parvolo.data; do cp -f "$game/$f" "$site/$f"; done
 mv -f "$site/parvolo.html" "$site/index.html"
+# Compressed copies beside the files: app/web/serve.py sends them to browsers that take gzip.
+for f in index.html parvolo.js parvolo.wasm parvolo.data; do gzip -9 -n -k -f "$site/$f"; done
 size=$(du -cb "$site"/parvolo.js "$site"/parvolo.wasm "$site"/parvolo.data | tail -n 1 | cut -f1)
-echo "web.sh: the page is in $site ($((size / 1024)) KiB to download: game code, WebAssembly, content)"
+packed=$(du -cb "$site"/parvolo.js.gz "$site"/parvolo.wasm.gz "$site"/parvolo.data.gz | tail -n 1 | cut -f1)
+echo "web.sh: the page is in $site ($((size / 1024)) KiB, $((packed / 1024)) KiB compressed, to download:" \
+  "game code, WebAssembly, content)"
 
 [ "$serve" -eq 1 ] || exit 0
 exec python3 "$root/app/web/serve.py" --root "$site" --host "$host" --port "$port"

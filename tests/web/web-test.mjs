@@ -6,7 +6,9 @@
 //
 //   node tests/web/web-test.mjs SITE_DIR OUT_DIR
 import { spawn } from 'node:child_process';
-import { mkdirSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
+import { gunzipSync } from 'node:zlib';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -38,6 +40,33 @@ const base = await new Promise((resolve, reject) => {
   });
   server.on('exit', (code) => reject(new Error(`serve.py stopped (${code})`)));
 });
+
+// ---- the server's answers: compressed copies only to who takes them, the same bytes unpacked ---
+function fetchRaw(path, headers) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(base);  // the path goes out as written, '..' and all
+    get({ host: u.hostname, port: u.port, path: '/' + path, headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+for (const [encoding, gzipped] of [['gzip', true], ['gzip, deflate, br', true], ['identity', false],
+  ['gzip;q=0', false], ['', false], ['*', true], ['gzip;q=0, *', false]]) {
+  const r = await fetchRaw('parvolo.wasm', { 'Accept-Encoding': encoding });
+  const body = r.headers['content-encoding'] === 'gzip' ? gunzipSync(r.body) : r.body;
+  check(r.status === 200 && (r.headers['content-encoding'] === 'gzip') === gzipped &&
+    r.headers['content-type'] === 'application/wasm' && body.equals(readFileSync(join(site, 'parvolo.wasm'))),
+  `Accept-Encoding "${encoding}": the WebAssembly ${gzipped ? 'compressed' : 'as it is'}, the same bytes`);
+}
+{
+  const r = await fetchRaw('', { 'Accept-Encoding': 'gzip' });
+  check(r.status === 200 && r.headers['content-encoding'] === 'gzip' && /\{\{\{|<canvas/.test(gunzipSync(r.body)),
+    'the page itself comes compressed');
+  const outside = await fetchRaw('../CMakeCache.txt', { 'Accept-Encoding': 'gzip' });
+  check(outside.status === 404, 'nothing outside the page\'s folder is served');
+}
 
 // ---- the browser -------------------------------------------------------------------------------
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -229,12 +258,15 @@ try {
   await upage.screenshot({ path: join(out, 'portrait.png') });
   await upright.close();
 
-  let size = 0;
-  for (const f of ['index.html', 'parvolo.js', 'parvolo.wasm', 'parvolo.data']) size += statSync(join(site, f)).size;
-  const figures = { downloadBytes: size, firstFrameMs: Math.round(bootMs), firstMenuFrameMs: Math.round(menuMs),
+  let size = 0, packed = 0;
+  for (const f of ['index.html', 'parvolo.js', 'parvolo.wasm', 'parvolo.data']) {
+    size += statSync(join(site, f)).size;
+    packed += statSync(join(site, existsSync(join(site, f + '.gz')) ? f + '.gz' : f)).size;
+  }
+  const figures = { downloadBytes: size, downloadGzipBytes: packed, firstFrameMs: Math.round(bootMs), firstMenuFrameMs: Math.round(menuMs),
     drivingFps: Math.round(fps * 10) / 10, drivingCpuMedianMs: Math.round(cpuMedian * 100) / 100 };
   writeFileSync(join(out, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  console.log(`web: download ${(size / 1048576).toFixed(1)} MiB, first frame after ${figures.firstFrameMs} ms, ` +
+  console.log(`web: download ${(size / 1048576).toFixed(1)} MiB (${(packed / 1048576).toFixed(1)} MiB compressed), first frame after ${figures.firstFrameMs} ms, ` +
     `first menu frame after ${figures.firstMenuFrameMs} ms (after the 3 s splash), ${figures.drivingFps} frames/s ` +
     `driving, game ${figures.drivingCpuMedianMs} ms a frame (median; headless chromium, CPU rendering)`);
 } catch (e) {
