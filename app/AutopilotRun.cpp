@@ -29,6 +29,8 @@ Autopilot* setUpAutopilot(Engine& engine, const Options& o, std::ostream& out) {
     Autopilot* a = Autopilot::attach(engine, demo ? Autopilot::Career : Autopilot::modeFromName(o.autopilotMode),
                                      demo ? 1 : o.autopilotLevel);
     a->demo = demo;
+    a->driver = o.autopilotDriver;
+    a->seed = o.autopilotSeed;
     a->trace = std::getenv("PARVOLO_AUTOPILOT_TRACE") != nullptr;
     a->onResult = [&out](const Autopilot::Result& r) {
         out << r.line() << "\n";

@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include "engine/platform/Clock.h"
 #include "packages/ads/AdSimulation.h"
@@ -21,6 +23,18 @@ Apply setFlag(T Options::*field) {
 
 Apply setText(std::string Options::*field) {
     return [field](Options& o, const std::string& v, std::string&) {
+        o.*field = v;
+        return true;
+    };
+}
+
+// One of a few words, named in the error as `words` ("career, parking or freeride").
+Apply setChoice(const char* name, std::string Options::*field, std::vector<std::string> choices, const char* words) {
+    return [=](Options& o, const std::string& v, std::string& error) {
+        if (std::find(choices.begin(), choices.end(), v) == choices.end()) {
+            error = std::string("option ") + name + " needs " + words + ", got \"" + v + "\"";
+            return false;
+        }
         o.*field = v;
         return true;
     };
@@ -85,16 +99,13 @@ const std::vector<OptionSpec>& optionTable() {
          "the autopilot plays from the menu: the level of --mode and --level, else the demo of every level",
          "Autopilot", setFlag(&Options::autopilot)},
         {"--mode", "MODE", "career, parking or freeride: what the autopilot plays", "Autopilot",
-         [](Options& o, const std::string& v, std::string& error) {
-             if (v != "career" && v != "parking" && v != "freeride") {
-                 error = "option --mode needs career, parking or freeride, got \"" + v + "\"";
-                 return false;
-             }
-             o.autopilotMode = v;
-             return true;
-         }},
+         setChoice("--mode", &Options::autopilotMode, {"career", "parking", "freeride"}, "career, parking or freeride")},
         {"--level", "N", "the level the autopilot plays (career 1-10, parking 1-40)", "Autopilot",
          setNumber("--level", &Options::autopilotLevel, 1, 40)},
+        {"--driver", "NAME", "perfect (the default) or human: a person's reaction time, keys, pace and wandering line",
+         "Autopilot", setChoice("--driver", &Options::autopilotDriver, {"perfect", "human"}, "perfect or human")},
+        {"--seed", "N", "the human driver's seed: how its line wanders and how long it reads (default 1)", "Autopilot",
+         setNumber("--seed", &Options::autopilotSeed, 0, 1000000)},
         {"--record", "FILE", "with --autopilot: write every input with its frame; print the state hash every 60 frames",
          "Autopilot", setText(&Options::record)},
         {"--replay", "FILE", "play a recording back headless, printing the state hash every 60 frames", "Autopilot",

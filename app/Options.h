@@ -24,6 +24,8 @@ struct Options {
     bool autopilot = false;
     std::string autopilotMode;  // career, parking or freeride; empty: the demo of every level
     int autopilotLevel = 1;
+    std::string autopilotDriver = "perfect";  // perfect or human
+    int autopilotSeed = 1;                    // the human driver's wander and reading times
     std::string record;  // write the autopilot's inputs here
     std::string replay;  // play a recording back
     // Window

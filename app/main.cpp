@@ -175,8 +175,8 @@ int run(const Options& o) {
         return exitOk;
     }
     if (o.check) return runCheck(o.contentDir, std::cout);
-    if ((!o.autopilotMode.empty() || !o.record.empty()) && !o.autopilot) {
-        std::fprintf(stderr, "parvolo: --mode, --level and --record go with --autopilot\n");
+    if ((!o.autopilotMode.empty() || !o.record.empty() || o.autopilotDriver != "perfect") && !o.autopilot) {
+        std::fprintf(stderr, "parvolo: --mode, --level, --driver and --record go with --autopilot\n");
         return exitUsage;
     }
     if (!o.record.empty() && !o.headless) {

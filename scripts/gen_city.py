@@ -16,11 +16,13 @@ Written files (all under content/):
   scenes/SampleScene 3.json the free ride: the city, traffic, people, coins, HUD, panels, mini-map
 """
 import argparse
-import json
 import math
 import os
 import random
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenejson import finish, r2, write  # noqa: E402
 
 SEED = 20261223
 
@@ -74,14 +76,6 @@ BUS_PAINTS = [
 ]
 
 
-def r2(v):
-    """Rounds so the output is short and the same on every machine."""
-    if isinstance(v, (list, tuple)):
-        return [r2(x) for x in v]
-    f = round(float(v), 3)
-    return int(f) if f == int(f) else f
-
-
 def obj(name, position=None, rotation=None, scale=None, tag=None, layer=None, active=None,
         components=None, children=None):
     o = {"name": name}
@@ -98,13 +92,7 @@ def obj(name, position=None, rotation=None, scale=None, tag=None, layer=None, ac
         t["rotation"] = r2(rotation)
     if scale is not None:
         t["scale"] = r2(scale)
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return finish(o, t, components, children)
 
 
 def renderer(mesh, material=None, shadows=True):
@@ -1356,13 +1344,6 @@ def coin_spots(rng):
         spots.append((c, t) if ns else (t, c))
     spots.sort()
     return spots
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text_out = json.dumps(data, indent=1, ensure_ascii=False, separators=(",", ": ")) + "\n"
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text_out)
 
 
 def main(argv):

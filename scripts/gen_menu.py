@@ -28,6 +28,10 @@ import argparse
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenejson import bind, finish  # noqa: E402
 
 # --- look ---------------------------------------------------------------------------------------
 INK = "#0d1620"       # darkest backdrop
@@ -84,11 +88,7 @@ def obj(name, components=None, children=None, active=True, **extra):
     o.update(extra)
     if not active:
         o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return finish(o, None, components, children)
 
 
 def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None, anchor_max=None):
@@ -142,13 +142,6 @@ def text(value, size, color=WHITE, align="MiddleCenter", bold=False):
 def label(name, value, size, color=WHITE, pos=(0, 0), box=(300, 50), anchor=(0.5, 0.5), align="MiddleCenter",
           bold=False, pivot=None, active=True):
     return obj(name, [rect(pos, box, anchor, pivot), text(value, size, color, align, bold)], active=active)
-
-
-def bind(target, component, op, arg=None):
-    b = {"target": target, "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
 
 
 def menu_op(op, arg=None):

@@ -30,7 +30,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gen_city import (box_collider, box_mesh, button, call, define_materials, icon, image, obj,  # noqa: E402
-                      panel, plane_mesh, r2, renderer, rounded, text, ui, write)
+                      panel, plane_mesh, renderer, rounded, text, ui)
+from scenejson import r2, write  # noqa: E402
 
 SEED = 40_2612
 LEVELS = 40

@@ -3,7 +3,9 @@
 // guarded, in the frame order: pending scene load -> onLoad/onEnable/onStart of what is new ->
 // fixed steps (physicsUpdate, physics, contact callbacks) -> update -> due delayed calls and timed
 // sequences -> lateUpdate -> render -> deferred destroys.
+#include <source_location>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
@@ -80,9 +82,13 @@ public:
     void stopSequence(SequenceId id);
     void stopAllSequences();
 
-    // Runs fn under the engine's guard: an engine error ends it with one debug line.
+    // Runs fn under the engine's guard: an engine error ends it with one debug line naming this
+    // component and the operation. Without a name the operation is the function the call is
+    // written in, which is the name the type registers it under.
     template <class F>
-    bool guarded(const char* operation, F&& fn);
+    bool guarded(std::string_view operation, F&& fn);
+    template <class F>
+    bool guarded(F&& fn, std::source_location where = std::source_location::current());
 
     bool loaded() const { return loaded_; }
     bool started() const { return started_; }
@@ -108,6 +114,11 @@ private:
 #include "engine/core/Guard.h"
 
 template <class F>
-bool pv::Component::guarded(const char* operation, F&& fn) {
+bool pv::Component::guarded(std::string_view operation, F&& fn) {
     return pv::guard(log(), typeName(), operation, std::forward<F>(fn));
+}
+
+template <class F>
+bool pv::Component::guarded(F&& fn, std::source_location where) {
+    return pv::guard(log(), typeName(), pv::functionName(where.function_name()), std::forward<F>(fn));
 }

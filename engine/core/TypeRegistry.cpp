@@ -107,9 +107,22 @@ std::string fieldText(const nlohmann::json& v) {
     return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void logGuardedError(Log& log, const std::string& who, const char* operation, const char* what) {
-    std::string line = who.empty() ? std::string(operation) : who + "." + operation;
+void logGuardedError(Log& log, const std::string& who, std::string_view operation, const char* what) {
+    std::string line = who.empty() ? std::string(operation) : who + "." + std::string(operation);
     log.debug(line + ": " + what);
+}
+
+std::string_view functionName(const char* signature) {
+    std::string_view s(signature);
+    size_t end = s.find('(');
+    if (end == std::string_view::npos) end = s.size();
+    size_t begin = end;
+    while (begin > 0) {
+        char c = s[begin - 1];
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) break;
+        --begin;
+    }
+    return s.substr(begin, end - begin);
 }
 
 }  // namespace pv

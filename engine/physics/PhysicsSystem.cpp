@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PairDiff.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/RenderSystem.h"
@@ -237,6 +238,7 @@ struct PhysicsSystem::Impl {
         ColliderRec* a;
         ColliderRec* b;
         bool trigger;
+        size_t firstHit = 0, endHit = 0;  // its manifolds in `hits`, for the step that found it
     };
     struct Hit {
         uint64_t key;
@@ -813,31 +815,29 @@ void PhysicsSystem::collectContacts() {
     }
     std::sort(m.hits.begin(), m.hits.end(), [](const Impl::Hit& x, const Impl::Hit& y) { return x.key < y.key; });
 
-    // One pair per collider pair; diff against the last step's pairs.
+    // One pair per collider pair, then what changed since the last step.
     m.current.clear();
     m.contacts.clear();
-    auto& prev = m.touching;
-    size_t pi = 0;
-    auto velocityOf = [](const ColliderRec* c) { return c->body ? c->body->preStepVelocity : Vector3{}; };
     for (size_t h = 0; h < m.hits.size();) {
         size_t end = h;
         while (end < m.hits.size() && m.hits[end].key == m.hits[h].key) ++end;
         const Impl::Hit& hit = m.hits[h];
-        bool trigger = hit.a->trigger || hit.b->trigger;
-        m.current.push_back({hit.key, hit.a, hit.b, trigger});
-        while (pi < prev.size() && prev[pi].key < hit.key) {
-            const auto& q = prev[pi++];
-            m.events.push_back({EventKind::Exit, q.trigger, q.a->ref, q.b->ref, nullptr, velocityOf(q.a), velocityOf(q.b), 0, 0});
+        m.current.push_back({hit.key, hit.a, hit.b, hit.a->trigger || hit.b->trigger, h, end});
+        h = end;
+    }
+    auto velocityOf = [](const ColliderRec* c) { return c->body ? c->body->preStepVelocity : Vector3{}; };
+    diffSortedPairs(m.touching, m.current, [&](PairChange change, const Impl::Pair* was, const Impl::Pair* now) {
+        if (change == PairChange::Exit) {
+            m.events.push_back({EventKind::Exit, was->trigger, was->a->ref, was->b->ref, nullptr, velocityOf(was->a),
+                                velocityOf(was->b), 0, 0});
+            return;
         }
-        EventKind kind = EventKind::Enter;
-        if (pi < prev.size() && prev[pi].key == hit.key) {
-            kind = EventKind::Stay;
-            ++pi;
-        }
-        Impl::Event e{kind, trigger, hit.a->ref, hit.b->ref, nullptr, velocityOf(hit.a), velocityOf(hit.b), 0, 0};
-        if (!trigger) {
+        EventKind kind = change == PairChange::Enter ? EventKind::Enter : EventKind::Stay;
+        Impl::Event e{kind, now->trigger, now->a->ref, now->b->ref, nullptr,
+                      velocityOf(now->a), velocityOf(now->b), 0, 0};
+        if (!now->trigger) {
             e.firstContact = uint32_t(m.contacts.size());
-            for (size_t k = h; k < end; ++k) {
+            for (size_t k = now->firstHit; k < now->endHit; ++k) {
                 const Impl::Hit& hk = m.hits[k];
                 for (int j = 0; j < hk.manifold->getNumContacts(); ++j) {
                     const btManifoldPoint& mp = hk.manifold->getContactPoint(j);
@@ -851,12 +851,7 @@ void PhysicsSystem::collectContacts() {
             e.contactCount = uint32_t(m.contacts.size()) - e.firstContact;
         }
         m.events.push_back(std::move(e));
-        h = end;
-    }
-    while (pi < prev.size()) {
-        const auto& q = prev[pi++];
-        m.events.push_back({EventKind::Exit, q.trigger, q.a->ref, q.b->ref, nullptr, velocityOf(q.a), velocityOf(q.b), 0, 0});
-    }
+    });
     std::swap(m.touching, m.current);
 }
 

@@ -10,7 +10,7 @@ PV_COMPONENT(CustomAds) {
 }
 
 void CustomAds::callAds(const Array<Ref<SceneObject>>& adss) {
-    guarded("callAds", [&] {
+    guarded([&] {
         stopAds();
         adsSet = adss;
         adIndex = 0;

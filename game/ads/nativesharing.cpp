@@ -22,7 +22,7 @@ PV_COMPONENT(nativesharing) {
 
 void nativesharing::shareText() {
     // A platform without a taker (or one that refuses) is not the player's business.
-    guarded("shareText", [&] { ShareBridge::share(log(), subject, body); });
+    guarded([&] { ShareBridge::share(log(), subject, body); });
 }
 
 std::vector<std::string> emailArguments(const ShareRequest& request) {

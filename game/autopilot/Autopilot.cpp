@@ -9,9 +9,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/RaycastHit.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -21,22 +18,20 @@
 #include "engine/ui/Toggle.h"
 #include "game/autopilot/ContactWatch.h"
 #include "game/autopilot/Finger.h"
+#include "game/autopilot/Situation.h"
 #include "game/career/CountdownScript.h"
-#include "game/career/EnemyCatch.h"
 #include "game/career/FireFighter.h"
 #include "game/career/GameManager.h"
 #include "game/career/Level9.h"
 #include "game/career/WaterCannon.h"
-#include "game/career/distanceFail.h"
 #include "game/career/level12.h"
+#include "game/core/Progression.h"
 #include "game/core/RouteHint.h"
 #include "game/core/Scenes.h"
 #include "game/freeride/FreeRideManager.h"
 #include "game/menu/gui.h"
 #include "game/parking/Gamemanager.h"
 #include "packages/vehicle/BusController.h"
-#include "packages/vehicle/Wheel.h"
-#include "packages/waypoints/WaypointFollower.h"
 
 namespace pv {
 
@@ -47,7 +42,9 @@ PV_COMPONENT(Autopilot) {
         .field("freeRideSeconds", &Autopilot::freeRideSeconds)
         .field("giveUpSeconds", &Autopilot::giveUpSeconds)
         .field("stuckSeconds", &Autopilot::stuckSeconds)
-        .field("trace", &Autopilot::trace);
+        .field("trace", &Autopilot::trace)
+        .field("driver", &Autopilot::driver)
+        .field("seed", &Autopilot::seed);
 }
 
 namespace {
@@ -57,8 +54,6 @@ constexpr int kParkingLevels = 40;
 constexpr int kSettleFrames = 20;     // frames after a tap before the next one (panels change)
 constexpr int kMenuPatience = 900;    // frames the menu may stay without progress
 constexpr int kWaitPatience = 3600;   // frames with neither the menu nor a level
-constexpr float kBusFront = 6.3f;     // m from the bus's origin to its front bumper
-constexpr float kCornerRadius = 16.0f; // m: corners of a route hint become arcs this wide (full lock is ~11 m)
 
 bool shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 
@@ -85,17 +80,6 @@ RouteHint* hintUnder(Engine& engine, SceneObject* root) {
     return engine.findComponent<RouteHint>();
 }
 
-template <class T>
-std::vector<T*> allActive(Engine& engine) {
-    std::vector<T*> out;
-    if (Scene* s = engine.activeScene())
-        for (SceneObject* root : s->roots())
-            if (root && root->activeInHierarchy())
-                for (T* c : root->getComponentsInChildren<T>(false))
-                    if (c->isActiveAndEnabled()) out.push_back(c);
-    return out;
-}
-
 }  // namespace
 
 const char* Autopilot::modeName(int m) {
@@ -108,6 +92,8 @@ int Autopilot::modeFromName(const std::string& name) {
     if (name == "freeride") return FreeRide;
     return 0;
 }
+
+bool Autopilot::driverKnown(const std::string& name) { return name == "perfect" || name == "human"; }
 
 Autopilot* Autopilot::find(Engine& engine) {
     for (SceneObject* root : engine.persistentScene().roots())
@@ -151,7 +137,14 @@ void Autopilot::send(const AutopilotInput& e) {
     e.applyTo(input());
 }
 
-void Autopilot::setDriving(const DriveInputs& in) {
+void Autopilot::setDriving(const BusInput& in) {
+    if (human_) {
+        // A person's hands on the keys, a reaction time behind what the situation asks for.
+        SceneObject* bus = engine().findWithTag("Player");
+        BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
+        holdKeys(human_->keys(in, ctl ? ctl->steerInput() : 0.0f, time().time));
+        return;
+    }
     auto axis = [&](const char* name, float now, float before) {
         if (!sentAny_ || now != before) send(AutopilotInput::axis(name, now));
     };
@@ -163,9 +156,29 @@ void Autopilot::setDriving(const DriveInputs& in) {
     sentAny_ = true;
 }
 
+void Autopilot::holdKeys(const DriveKeys& k) {
+    auto key = [&](const char* name, bool now, bool before) {
+        if (now != before || (!keysAny_ && now)) send(AutopilotInput::key(name, now));
+    };
+    key("left", k.left, keys_.left);
+    key("right", k.right, keys_.right);
+    key("up", k.up, keys_.up);
+    key("down", k.down, keys_.down);
+    key("space", k.space, keys_.space);
+    keys_ = k;
+    keysAny_ = true;
+}
+
 void Autopilot::letGo() {
     if (finger_) finger_->releaseAll();
-    if (sentAny_) setDriving(DriveInputs{});
+    if (keysAny_) holdKeys(DriveKeys{});
+    if (sentAny_ && !human_) setDriving(BusInput{});
+}
+
+bool Autopilot::humanStillReading(double shownSince, bool reading) {
+    // The perfect driver acts at once; a person reads the page, or notices the button, first.
+    if (!human_) return false;
+    return time().time - shownSince < (reading ? human_->readingSeconds() : human_->reactionSeconds());
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
@@ -274,6 +287,9 @@ bool Autopilot::tapOp(const std::string& op, int arg) {
     return true;
 }
 
+// One shown panel a branch, in the order they lie over each other (a notice over the mode panel,
+// the privacy notice over the main menu). Longer than a screen, kept whole so that the order reads
+// at a glance.
 void Autopilot::menu() {
     gui& g = *gui::instance;
     if (demoDone_ || finger_->busy() || time().frameCount < nextActionFrame_) return;
@@ -301,7 +317,8 @@ void Autopilot::menu() {
     };
     if (shown(g.NotEnoughPanel)) {
         return couldNotRun(std::string("not enough cash to buy the ") + modeName(mode) + " mode (Cash " +
-                           std::to_string(cash) + ", it costs 500)");
+                           std::to_string(cash) + ", it costs " +
+                           std::to_string(mode == Parking ? Progression::kParkingModePrice : Progression::kFreeModePrice) + ")");
     }
     if (shown(g.PrivacyPanel)) {
         if (g.privacytogle && !g.privacytogle->isOn()) tapObject(g.privacytogle->gameObject());
@@ -334,9 +351,10 @@ void Autopilot::menu() {
         if (modeButton && modeButton->interactable && modeButton->isActiveAndEnabled())
             return tapObject(modeButton->gameObject());
         // Not bought yet: buy it as a player would, when the cash is there.
-        if (cash < 500)
+        const int price = mode == Parking ? Progression::kParkingModePrice : Progression::kFreeModePrice;
+        if (cash < price)
             return couldNotRun(std::string("the ") + modeName(mode) + " mode is not bought and Cash is " +
-                               std::to_string(cash) + " (it costs 500)");
+                               std::to_string(cash) + " (it costs " + std::to_string(price) + ")");
         tapOp(mode == Parking ? "BuyParkingMode" : "BuyFreeMode");
         return;
     }
@@ -374,13 +392,12 @@ void Autopilot::newAttempt() {
     result_ = r;
     levelStart_ = time().time;
     driving_ = false;
-    lastProgressTime_ = time().time;
-    bestRemaining_ = 1e30f;
-    blockedSince_ = recoverUntil_ = backOffUntil_ = -1;
-    recoveries_ = 0;
-    ramPhase_ = 0;
     hint_.reset();
-    driver_ = RouteDriver();
+    const bool human = driver == "human";
+    tuning_ = human ? HumanHands::tuning() : AutopilotTuning{};
+    human_ = human ? std::make_unique<HumanHands>(uint32_t(seed) * 101u + uint32_t(r.mode * 64 + r.level)) : nullptr;
+    instructionsSince_ = skipSince_ = -1;
+    pilot_ = std::make_unique<Pilot>(tuning_, stuckSeconds);
     carTries_ = 0;
     letGo();
 }
@@ -404,9 +421,10 @@ std::string Autopilot::where() const {
             else if (!w->lastHit().empty()) out += ", last ran into " + w->lastHit() + " at " + fmt(w->lastHitTime() - levelStart_) + " s";
         }
     }
-    if (!driver_.path().empty()) {
-        float left = driver_.remaining();
-        out += ", leg " + std::to_string(driver_.leg() + 1) + " of " + std::to_string(driver_.path().legs().size());
+    if (pilot_ && !pilot_->driver().path().empty()) {
+        const RouteDriver& driver = pilot_->driver();
+        float left = driver.remaining();
+        out += ", leg " + std::to_string(driver.leg() + 1) + " of " + std::to_string(driver.path().legs().size());
         if (std::isfinite(left)) out += ", " + fmt(left) + " m short of the route's end";
     } else {
         out += ", no route hint";
@@ -491,12 +509,16 @@ void Autopilot::careerExtras(bool& driving) {
     if (shown(gm.Instruction_Panel)) {
         driving = false;
         if (shown(gm.FadeinScreen)) return;  // the fade-in lies over it
+        if (instructionsSince_ < 0) instructionsSince_ = time().time;
+        if (humanStillReading(instructionsSince_, true)) return;
         tapOp("Instruction_Next");
         return;
     }
     // A cutscene with a skip button: skip it.
     if (!shown(gm.vico_Canvas) && finger_->buttonCalling("skip")) {
         driving = false;
+        if (skipSince_ < 0) skipSince_ = time().time;
+        if (humanStillReading(skipSince_, false)) return;
         tapOp("skip");
         return;
     }
@@ -518,23 +540,11 @@ bool Autopilot::fireFighting() {
     setDriving(RouteDriver::pedals(BusState{}, 0, 0));
     WaterCannon* cannon = engine().findComponent<WaterCannon>();
     SceneObject* bus = engine().findWithTag("Player");
-    // The burning fire nearest the bus (a fire of the level's scripts: FireFighter or level12).
-    Transform* fire = nullptr;
-    float best = 1e30f;
-    auto consider = [&](Component& c) {
-        if (!bus) return;
-        float d = Vector3::distance(c.transform().position(), bus->transform().position());
-        if (d < best) {
-            best = d;
-            fire = &c.transform();
-        }
-    };
-    for (FireFighter* f : allActive<FireFighter>(engine()))
-        if (!f->p || f->p->isEmitting()) consider(*f);
-    for (level12* f : allActive<level12>(engine())) consider(*f);
+    Transform* fire = bus ? fireToAim(bus->transform().position()) : nullptr;
     if (!cannon || !fire || !bus) return true;
     Vector3 from = cannon->transform().position();
-    Vector3 to = fire->position() + Vector3{0, 3, 0};  // into the flames, not their foot
+    const auto& ft = tuning_.fire;
+    Vector3 to = fire->position() + Vector3{0, ft.aimAbove, 0};  // into the flames, not their foot
     float heading = bus->transform().eulerAngles().y;
     float wantYaw = Mathf::deltaAngle(heading, std::atan2(to.x - from.x, to.z - from.z) * Mathf::Rad2Deg);
     float yawErr = Mathf::deltaAngle(cannon->yaw, wantYaw);
@@ -546,97 +556,52 @@ bool Autopilot::fireFighting() {
     auto holdOp = [&](const char* op, int arg, bool on) {
         if (HoldButton* h = finger_->holdCalling(op, arg)) finger_->hold(h->gameObject(), on, why);
     };
-    holdOp("Turn", 1, yawErr > 1.5f);
-    holdOp("Turn", -1, yawErr < -1.5f);
-    holdOp("Tilt", 1, pitchErr > 1.5f);
-    holdOp("Tilt", -1, pitchErr < -1.5f);
-    holdOp("Spray", 1, std::fabs(yawErr) < 6);
+    // The two buttons of an axis share the cannon's one direction, and a button let go sets it
+    // to none: the button not wanted is let go before the wanted one is pressed.
+    auto axis = [&](const char* op, float err) {
+        int want = err > ft.aimTolerance ? 1 : (err < -ft.aimTolerance ? -1 : 0);
+        for (int d : {-1, 1})
+            if (d != want) holdOp(op, d, false);
+        if (want != 0) holdOp(op, want, true);
+    };
+    axis("Turn", yawErr);
+    axis("Tilt", pitchErr);
+    holdOp("Spray", 1, std::fabs(yawErr) < ft.sprayWithin);
     if (trace && time().frameCount % 60 == 0)
         log().info("autopilot: water jet yaw " + fmt(cannon->yaw) + " of " + fmt(wantYaw) + ", pitch " + fmt(cannon->pitch) +
                    " of " + fmt(wantPitch) + ", at " + fire->owner()->path());
     return true;
 }
 
-bool Autopilot::clearWay(SceneObject& bus, SceneObject& target) const {
-    return clearWay(bus, target.transform().position(), &target);
-}
-
-bool Autopilot::clearWay(SceneObject& bus, Vector3 point, SceneObject* targetObject) const {
-    // A bus-wide band of rays from the front bumper to the target: nothing solid but the target
-    // itself (and traffic, which is given way to) in between.
-    PhysicsSystem* phys = engine().system<PhysicsSystem>();
-    if (!phys) return false;
-    auto* body = bus.getComponent<RigidBody>();
-    const Transform& t = bus.transform();
-    Vector3 from = t.position() + t.forward() * kBusFront + Vector3::up() * 0.9f;
-    Vector3 to = point + Vector3::up() * 0.9f;
-    Vector3 d = to - from;
-    d.y = 0;
-    float len = d.magnitude();
-    if (len < 1.0f) return true;
-    d = d * (1.0f / len);
-    Vector3 side = Vector3::cross(Vector3::up(), d).normalized();
-    for (float off : {0.0f, -1.8f, 1.8f}) {
-        RaycastHit hit;
-        if (!phys->raycast(from + side * off, d, len, hit, PhysicsSystem::DefaultRaycastLayers, body)) continue;
-        SceneObject* o = hit.gameObject();
-        if (!o || (targetObject && (o == targetObject || o->transform().isChildOf(&targetObject->transform())))) continue;
-        const std::string& tag = o->tag;
-        if (tag == "Traffic" || tag == "Vehicle" || tag == "Man" || tag == "Ground") continue;
-        return false;
-    }
-    return true;
-}
-
-float Autopilot::obstacleAhead(SceneObject& bus, Vector2 dir, bool chasing) const {
-    PhysicsSystem* phys = engine().system<PhysicsSystem>();
-    if (!phys) return RouteDriver::noObstacle;
-    const Transform& t = bus.transform();
-    auto* body = bus.getComponent<RigidBody>();
-    Vector3 fwd = t.forward();
-    Vector3 d{dir.x, 0, dir.y};
-    bool backwards = Vector3::dot(fwd, d) < 0;
-    Vector3 right = Vector3::cross(Vector3::up(), d).normalized();
-    Vector3 base = t.position() + fwd * (backwards ? -kBusFront : kBusFront) + Vector3::up() * 0.9f;
-    float nearest = RouteDriver::noObstacle;
-    for (float side : {0.0f, -1.1f, 1.1f}) {
-        RaycastHit hit;
-        if (!phys->raycast(base + right * side, d, 30.0f, hit, PhysicsSystem::DefaultRaycastLayers, body)) continue;
-        SceneObject* o = hit.gameObject();
-        if (!o) continue;
-        const std::string& tag = o->tag;
-        bool moving = tag == "Traffic" || tag == "Vehicle" || tag == "Car" || tag == "Man" ||
-                      (tag == "Enemy" && !chasing);
-        if (moving) nearest = std::min(nearest, hit.distance);
-    }
-    return nearest;
-}
-
-std::vector<Mover> Autopilot::moversAround(SceneObject* prey) const {
-    std::vector<Mover> out;
-    auto add = [&](SceneObject& body, SceneObject& mover, float radius) {
-        auto* wf = mover.getComponent<WaypointFollower>();
-        float speed = wf && wf->isActiveAndEnabled() ? wf->speed : 0.0f;
-        Vector2 f = ground(mover.transform().forward());
-        float m = f.magnitude();
-        out.push_back({ground(body.transform().position()), m > 0 ? f * (speed / m) : Vector2{}, radius});
+Transform* Autopilot::fireToAim(const Vector3& busAt) const {
+    // A fire level ends only when every fire of it is out, so the jet goes to the nearest fire
+    // still burning. A fire goes out a few seconds after the water first reaches it however long
+    // the spraying lasts: the perfect driver moves on once a fire has been reached, the
+    // human-like one sprays a fire until it sees the flames go out.
+    Transform* best = nullptr;
+    bool bestReached = true;
+    float bestDistance = 1e30f;
+    auto consider = [&](Component& c, bool reached) {
+        if (human_) reached = false;
+        float d = Vector3::distance(c.transform().position(), busAt);
+        bool better = !best || (reached != bestReached ? !reached : d < bestDistance);
+        if (better) {
+            best = &c.transform();
+            bestReached = reached;
+            bestDistance = d;
+        }
     };
-    for (SceneObject* v : engine().findAllWithTag("Vehicle")) add(*v, *v, 2.6f);
-    for (SceneObject* e : engine().findAllWithTag("Enemy")) {
-        if (e == prey || (prey && e->transform().isChildOf(&prey->transform()))) continue;
-        SceneObject* owner = e;
-        for (Transform* t = &e->transform(); t; t = t->parent())
-            if (t->owner()->getComponent<WaypointFollower>()) {
-                owner = t->owner();
-                break;
-            }
-        add(*e, *owner, 2.6f);
-    }
-    for (SceneObject* man : engine().findAllWithTag("Man")) {
-        Transform* parent = man->transform().parent();
-        add(*man, parent ? *parent->owner() : *man, 0.7f);
-    }
-    return out;
+    for (FireFighter* f : allActive<FireFighter>(engine()))
+        if (!f->out()) consider(*f, f->isCallPending("partical"));
+    for (level12* f : allActive<level12>(engine()))
+        if (!f->out()) consider(*f, f->isCallPending("wait"));
+    return best;
+}
+
+SceneObject* Autopilot::levelObject() const {
+    if (auto* gm = dynamic_cast<GameManager*>(manager_.get())) return gm->levelObject(result_.level);
+    if (auto* pm = dynamic_cast<Gamemanager*>(manager_.get())) return pm->levelObject(result_.level);
+    return nullptr;
 }
 
 void Autopilot::drive() {
@@ -644,220 +609,30 @@ void Autopilot::drive() {
     BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
     if (!ctl) return;
     if (!bus->getComponent<ContactWatch>()) bus->addComponent<ContactWatch>();
+    if (!pilot_) pilot_ = std::make_unique<Pilot>(tuning_, stuckSeconds);
     // The route: the hint of the level being played; a new hint (a later stage) starts afresh.
-    SceneObject* root = nullptr;
-    try {
-        if (auto* gm = dynamic_cast<GameManager*>(manager_.get())) root = gm->Levels[result_.level - 1].get();
-        else if (auto* pm = dynamic_cast<Gamemanager*>(manager_.get())) root = pm->levelGameobj[result_.level - 1].get();
-    } catch (const std::exception&) {
-        root = nullptr;
-    }
-    RouteHint* hint = hintUnder(engine(), root);
+    RouteHint* hint = hintUnder(engine(), levelObject());
     if (hint != hint_.get()) {
         hint_ = Ref<RouteHint>(hint);
-        driver_ = hint ? RouteDriver(RoutePath(hint->worldPoints(), hint->reverse.vec(), result_.mode == FreeRide, kCornerRadius))
-                       : RouteDriver();
-        bestRemaining_ = 1e30f;
-        lastProgressTime_ = time().time;
+        std::optional<RoutePath> path;
+        if (hint) path.emplace(hint->worldPoints(), hint->reverse.vec(), result_.mode == FreeRide, tuning_.cornerRadius);
+        pilot_->newRoute(std::move(path), time().time);
     }
     if (!hint) {
         setDriving(RouteDriver::pedals(BusState{}, 0, 0));
-        if (time().time - levelStart_ > 5) finish(Outcome::CouldNotRun, "the level has no route hint, " + where());
+        if (time().time - levelStart_ > tuning_.noRouteSeconds)
+            finish(Outcome::CouldNotRun, "the level has no route hint, " + where());
         return;
     }
-    const Transform& t = bus->transform();
-    BusState s;
-    s.position = ground(t.position());
-    Vector2 f = ground(t.forward());
-    s.forward = f.magnitude() > 1e-3f ? f * (1.0f / f.magnitude()) : Vector2{0, 1};
-    s.speed = ctl->forwardSpeed();
-    s.reversing = ctl->reversing();
-    // The axles where the bus's own wheels are.
-    float front = 0, rear = 0;
-    int nf = 0, nr = 0;
-    for (const Ref<Wheel>& w : ctl->wheels()) {
-        if (!w) continue;
-        float z = w->transform().localPosition().z;
-        if (w->steered) front += z, ++nf;
-        else rear += z, ++nr;
-    }
-    s.wheelBase = nf && nr ? front / float(nf) - rear / float(nr) : ctl->wheelBase;
-    s.rearAxle = nr ? -rear / float(nr) : s.wheelBase * 0.5f;
-    s.maxSteerDegrees = ctl->currentMaxSteerAngle();
-    const double now = time().time;
-    const float dt = time().deltaTime;
+    Situation s = Situation::look(engine(), *bus, *ctl, result_.mode, tuning_);
+    if (human_) pilot_->wander(human_->wander(s.now, s.bus.speed));
+    setDriving(pilot_->decide(s));
     if (trace && time().frameCount % 60 == 0)
-        log().info("autopilot: t " + fmt(now - levelStart_) + " " + where() + ", speed " + fmt(s.speed) + " target " +
-                   fmt(driver_.targetSpeed()) + " steer " + fmt(sent_.steer) + " throttle " + fmt(sent_.throttle) +
-                   " brake " + fmt(sent_.brake) + " countdown " + fmt(countdownLeft()) + (chased_ ? " chasing" : ""));
-
-    // A chase: ram a fleeing vehicle (its strength bar drops a step a hit) once it is on the
-    // move, backing off after each hit; or catch a runaway that the arrow points at by touching it.
-    SceneObject* preyObject = nullptr;
-    EnemyCatch* prey = nullptr;
-    for (EnemyCatch* e : allActive<EnemyCatch>(engine())) {
-        auto* wf = e->gameObject().getComponent<WaypointFollower>();
-        if (wf && wf->isActiveAndEnabled()) prey = e, preyObject = &e->gameObject();
-    }
-    if (!preyObject)
-        for (SceneObject* o : engine().findAllWithTag("StartPoint"))
-            if (auto* wf = o->getComponent<WaypointFollower>(); wf && wf->isActiveAndEnabled()) preyObject = o;
-    if (preyObject) {
-        chased_ = true;
-        Vector2 p = ground(preyObject->transform().position());
-        float fill = prey && prey->imge ? prey->imge->fillAmount() : 1.0f;
-        auto* preyFollower = preyObject->getComponent<WaypointFollower>();
-        const float preySpeed = preyFollower ? preyFollower->speed : 0.0f;
-        if (ramPhase_ == 0 && prey && prey->imge && fill < ramUntil_ - 1e-4) {
-            ramPhase_ = 1;  // just hit it: drop back a little so that the next ram is a new hit
-            recoverUntil_ = now + 0.3;
-        }
-        ramUntil_ = fill;
-        if (ramPhase_ == 1) {
-            if (now > recoverUntil_) ramPhase_ = 0;
-            setDriving(RouteDriver::pedals(s, std::max(0.5f, preySpeed - 1.0f), RouteDriver::steerToward(s, p)));
-            return;
-        }
-        if (ramPhase_ == 2) {  // pressed against something else: back away first
-            if (now > recoverUntil_) ramPhase_ = 0;
-            setDriving(RouteDriver::pedals(s, -2.0f, 0));
-            return;
-        }
-        Vector2 toPrey = p - s.position;
-        float dist = toPrey.magnitude();
-        // Straight at it only when it is close and ahead; otherwise along the route, which keeps
-        // to the roads it flees on.
-        if (dist < 90 && Vector2::dot(toPrey, s.forward) > 0.7f * dist && clearWay(*bus, *preyObject)) {
-            direct_ = true;
-            // Aim at its tail (a ram) or a little ahead of it (a runaway to touch), giving way to
-            // traffic on the way there.
-            Vector2 f = ground(preyObject->transform().forward());
-            Vector2 aim = p + f * (prey ? -2.0f : 1.5f);
-            // A ram at a few m/s more than it goes: hard enough to count, soft enough to stay close.
-            float speed = prey ? std::min(15.0f, preySpeed + 5.0f) : 17.0f;
-            // Slow enough to follow it round the bend it is taking, unless it is within reach.
-            if (dist > 25) speed = std::min(speed, driver_.speedHere(s) + 1.0f);
-            std::vector<Mover> others = moversAround(preyObject);
-            float free = driver_.clearanceToward(s, aim - s.position, others, 35.0f);
-            if (std::isfinite(free) && free < dist) {
-                // Something slower in the way: pass it on whichever side is clear, a lane over.
-                Vector2 across{toPrey.y / dist, -toPrey.x / dist};
-                for (float side : {-5.5f, 5.5f}) {
-                    Vector2 passAim = aim + across * side;
-                    Vector3 at{passAim.x, preyObject->transform().position().y, passAim.y};
-                    float passFree = driver_.clearanceToward(s, passAim - s.position, others, 35.0f);
-                    if ((!std::isfinite(passFree) || passFree > free + 8.0f) && clearWay(*bus, at, preyObject)) {
-                        aim = passAim;
-                        free = passFree;
-                        break;
-                    }
-                }
-            }
-            if (std::isfinite(free))
-                speed = std::min(speed, std::sqrt(2.0f * 3.0f * std::max(0.0f, free - driver_.tuning.stopMargin)));
-            setDriving(driver_.pursue(s, aim, speed));
-            bool pressing = sent_.throttle > 0.5f && std::fabs(s.speed) < 0.3f;
-            if (!pressing) blockedSince_ = -1;
-            else if (blockedSince_ < 0) blockedSince_ = now;
-            else if (now - blockedSince_ > 1.5) {
-                ramPhase_ = 2;
-                recoverUntil_ = now + 1.5;
-                blockedSince_ = -1;
-            }
-            return;
-        }
-    } else if (chased_) {
-        chased_ = false;
-    }
-    if (direct_) {
-        // Back onto the route from wherever the direct chase ended.
-        direct_ = false;
-        driver_.relocate();
-    }
-    prey = preyObject ? prey : nullptr;
-    // A race: vehicles of the level on the move that are neither chased nor escorted.
-    bool race = !preyObject && allActive<distanceFail>(engine()).empty();
-    if (race) {
-        race = false;
-        for (SceneObject* e : engine().findAllWithTag("Enemy"))
-            if (auto* wf = e->getComponent<WaypointFollower>(); wf && wf->isActiveAndEnabled() && wf->speed > 0) race = true;
-    }
-    driver_.tuning.stopAtEnd = !race;
-
-    // Escort: keep within reach of the escorted vehicle the distance rule watches.
-    float cap = RouteDriver::noObstacle;
-    for (distanceFail* d : allActive<distanceFail>(engine())) {
-        if (!d->object2) continue;
-        Vector2 other = ground(d->object2->transform().position());
-        Vector2 toOther = other - s.position;
-        float dist = toOther.magnitude();
-        bool ahead = Vector2::dot(toOther, s.forward) > 0;
-        if (ahead) cap = std::min(cap, std::max(0.0f, (dist - 14.0f) * 0.6f));
-        else if (dist > 30) cap = 0;
-    }
-
-    // Recovery from being stuck: back off a little, then try again.
-    if (recoverUntil_ > now && !preyObject) {
-        setDriving(RouteDriver::pedals(s, driver_.path().legs()[driver_.leg()].reverse ? 2.0f : -2.0f, 0));
-        return;
-    }
-    Vector2 dir = s.forward;
-    if (!driver_.path().empty() && !driver_.finished()) {
-        const RouteLeg& leg = driver_.path().legs()[driver_.leg()];
-        Vector2 aim = leg.at(driver_.along() + 8.0f) - s.position;
-        if (aim.magnitude() > 0.5f) dir = aim * (1.0f / aim.magnitude());
-        if (leg.reverse) dir = -s.forward;
-    }
-    BendLimits& bends = driver_.tuning.bends;
-    bends.wheelBase = ctl->wheelBase;
-    bends.steerAtRest = ctl->steerAngle;
-    bends.steerAtSpeed = ctl->highSpeedSteerAngle;
-    bends.steerFadeKmh = ctl->highSpeedSteerAngleAtSpeed;
-    bends.wheelBase = s.wheelBase;
-    // A player leans on the tyres in a chase or a race; elsewhere a bus is driven gently.
-    bends.lateralAccel = preyObject || race ? 3.5f : 2.2f;
-    // Parking is about precision: slow, like the careful player; the career about the clock.
-    bends.maxSpeed = std::min(result_.mode == Parking ? 3.0f : (race ? 20.0f : (preyObject ? 15.0f : 13.0f)),
-                              ctl->maxSpeed / 3.6f * 0.95f);
-    if (preyObject) driver_.tuning.stopAtEnd = false;  // where it flees to, at speed
-    driver_.tuning.reverseSpeed = result_.mode == Parking ? 1.5f : 2.2f;
-
-    // What is in the way: straight ahead by ray, and traffic in or coming into the lane ahead.
-    std::vector<Mover> movers = moversAround(preyObject);
-    int who = -1;
-    float obstacle = std::min(obstacleAhead(*bus, dir, preyObject != nullptr), driver_.clearance(s, movers, 40.0f, &who));
-    // A car that waits for the bus while the bus waits for it: back off so that it sees a clear road.
-    bool waiting = std::isfinite(obstacle) && obstacle < 12 && std::fabs(s.speed) < 0.3f;
-    if (!waiting) blockedSince_ = -1;
-    else if (blockedSince_ < 0) blockedSince_ = now;
-    bool standing = who < 0 || movers[size_t(who)].velocity.magnitude() < 0.2f;
-    if (waiting && standing && now - blockedSince_ > 3) {
-        blockedSince_ = -1;
-        backOffUntil_ = now + 2.5;
-    }
-    if (backOffUntil_ > now) {
-        bool back = !driver_.path().empty() && driver_.path().legs()[driver_.leg()].reverse;
-        setDriving(RouteDriver::pedals(s, back ? 1.5f : -1.5f, 0));
-        lastProgressTime_ = now;
-        return;
-    }
-    DriveInputs in = driver_.drive(s, dt, obstacle, cap);
-    setDriving(in);
-
-    // Progress: the route must get shorter while the bus may drive.
-    float left = driver_.remaining();
-    bool canDrive = !(bus->getComponent<RigidBody>() && bus->getComponent<RigidBody>()->isKinematic());
-    if (!std::isfinite(left)) left = -driver_.along();  // a loop: progress is the distance driven
-    if (left < bestRemaining_ - 1.0f || !canDrive || driver_.targetSpeed() < 0.5f || driver_.finished()) {
-        if (left < bestRemaining_) bestRemaining_ = left;
-        lastProgressTime_ = now;
-    } else if (now - lastProgressTime_ > stuckSeconds / 3 && recoveries_ < 3) {
-        ++recoveries_;
-        recoverUntil_ = now + 2.0;
-        lastProgressTime_ = now;
-    } else if (now - lastProgressTime_ > stuckSeconds / 3) {
-        finish(Outcome::Lost, "stuck, " + where());
-    }
+        log().info("autopilot: t " + fmt(s.now - levelStart_) + " " + where() + ", speed " + fmt(s.bus.speed) +
+                   " target " + fmt(pilot_->driver().targetSpeed()) + " steer " + fmt(sent_.steer) + " throttle " +
+                   fmt(sent_.throttle) + " brake " + fmt(sent_.brake) + " countdown " + fmt(countdownLeft()) + ", " +
+                   pilot_->driving());
+    if (pilot_->stuck()) finish(Outcome::Lost, "stuck, " + where());
 }
 
 // ---- a demo ---------------------------------------------------------------------------------

@@ -1,15 +1,22 @@
 #pragma once
 // A driver that plays the game through a player's inputs only: it taps the menu's buttons to pick
 // a mode and a level, closes the instructions, skips the fly-by, and drives the bus with the
-// gamepad axes and the handbrake key that the driving controls read, following the level's route
-// hint (RouteHint): pure pursuit of a point ahead, a speed that suits the bends, a stop for
-// traffic ahead, reverse where the hint says. It works the water jet's hold buttons at a fire and
-// rams a fleeing vehicle in a chase. It never moves the bus itself.
+// gamepad axes and the handbrake key that the driving controls read. It never moves the bus itself.
 //
-// It lives on an object that survives scene loads. Each frame (late) it looks at the scene and
-// decides the input for the next frame; `onInput` sees each input before it goes to the engine,
-// so a recorder can keep them. When the level ends it reports the outcome and lets go of
-// everything; a demo goes on to the next level.
+// How the room is put together:
+// - Autopilot (this component) lives on an object that survives scene loads. Each frame (late)
+//   it finds the menu or the level manager, taps through the menu and the panels with a Finger
+//   (Finger.h), works the water cannon at a fire, decides when a level is won or lost and reports
+//   it (Result); a demo goes on to the next level.
+// - While the bus may drive it looks at the level once (Situation.h: the bus, the prey, the
+//   escorted vehicles, rivals, traffic, and the rays of Sight) and asks the Pilot (Pilot.h) for
+//   this frame's BusInput. The Pilot tries its behaviours (Behaviours.h) in priority order:
+//   recover, chase, escort, race, follow the route; the first that returns inputs drives.
+// - The behaviours that keep to the roads share RouteFollowing: the level's RouteHint as a
+//   RoutePath of legs and arcs (RoutePath.h), driven by pure pursuit at a speed the bends allow
+//   (RouteDriver.h). Every number they drive by is in AutopilotTuning (AutopilotTuning.h).
+// - The inputs go out as AutopilotInput events (AutopilotInput.h); `onInput` sees each one before
+//   it goes to the engine, so a recorder (Recording.h) can keep them for a replay.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +25,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/autopilot/AutopilotInput.h"
-#include "game/autopilot/RouteDriver.h"
+#include "game/autopilot/AutopilotTuning.h"
+#include "game/autopilot/HumanHands.h"
+#include "game/autopilot/Pilot.h"
+#include "packages/vehicle/BusInput.h"
 
 namespace pv {
 
@@ -40,9 +50,14 @@ class Autopilot : public Component {
     float giveUpSeconds = 300;     // a level without a countdown is lost after this long
     float stuckSeconds = 25;       // no progress this long with the controls up: lost
     bool trace = false;            // a log line a second while driving (position, speeds, route)
+    // Who drives: "perfect" (aims at once, knows every route) or "human" (a person's limits,
+    // HumanHands.h: a reaction time, keys, a lower top speed, a wandering line, time to read).
+    std::string driver = "perfect";
+    int seed = 1;  // the human driver's wander and reading times
 
     static const char* modeName(int mode);  // "career", "parking", "freeride"
     static int modeFromName(const std::string& name);  // 0 when unknown
+    static bool driverKnown(const std::string& name);  // "perfect" or "human"
     // Puts an autopilot on a new object that survives scene loads (or returns the one there).
     static Autopilot* attach(Engine& engine, int mode, int level);
     static Autopilot* find(Engine& engine);
@@ -75,7 +90,9 @@ class Autopilot : public Component {
   private:
     enum class Phase { Waiting, Menu, Level, Done };
     void send(const AutopilotInput& e);
-    void setDriving(const DriveInputs& in);
+    void setDriving(const BusInput& in);
+    void holdKeys(const DriveKeys& keys);
+    bool humanStillReading(double shownSince, bool reading);
     void letGo();
     void finish(Outcome o, const std::string& reason);
     bool tapOp(const std::string& op, int arg = -1000000);
@@ -90,10 +107,8 @@ class Autopilot : public Component {
     void parkingExtras(bool& drive);
     void drive();
     bool fireFighting();
-    float obstacleAhead(SceneObject& bus, Vector2 direction, bool chasing) const;
-    bool clearWay(SceneObject& bus, SceneObject& target) const;
-    bool clearWay(SceneObject& bus, Vector3 point, SceneObject* targetObject) const;
-    std::vector<Mover> moversAround(SceneObject* prey) const;
+    Transform* fireToAim(const Vector3& busAt) const;
+    SceneObject* levelObject() const;
     double countdownLeft() const;
     void nextTarget(bool won);
     std::string where() const;
@@ -105,29 +120,24 @@ class Autopilot : public Component {
     // The level being played.
     Ref<Component> manager_;
     Ref<RouteHint> hint_;
-    RouteDriver driver_;
+    AutopilotTuning tuning_;
+    std::unique_ptr<Pilot> pilot_;
     double levelStart_ = 0;
     int64_t nextActionFrame_ = 0;
     int64_t waitingSince_ = 0;
-    double lastProgressTime_ = 0;
-    float bestRemaining_ = 0;
-    double blockedSince_ = -1;
-    double recoverUntil_ = -1;
-    double backOffUntil_ = -1;
-    int recoveries_ = 0;
     int menuTaps_ = 0;
     int carTries_ = 0;
     bool demoDone_ = false;
     std::string lastMenuProblem_;
-    DriveInputs sent_;
+    BusInput sent_;
     bool sentAny_ = false;
-    int ramPhase_ = 0;
-    bool chased_ = false;
-    bool direct_ = false;  // chasing straight at the prey this frame
+    std::unique_ptr<HumanHands> human_;
+    DriveKeys keys_;
+    bool keysAny_ = false;
+    double instructionsSince_ = -1, skipSince_ = -1;  // when the human first saw each
     bool driving_ = false;
     bool leaving_ = false;  // a demo pressed next, restart or home and waits for the scene
     int retries_ = 0;
-    double ramUntil_ = 0;
 };
 
 }  // namespace pv

@@ -29,8 +29,8 @@ float RouteDriver::steerToward(const BusState& bus, Vector2 target) {
     return Mathf::clamp(wheel / std::max(bus.maxSteerDegrees, 1.0f), -1.0f, 1.0f);
 }
 
-DriveInputs RouteDriver::pedals(const BusState& bus, float wanted, float steer) {
-    DriveInputs in;
+BusInput RouteDriver::pedals(const BusState& bus, float wanted, float steer) {
+    BusInput in;
     in.steer = steer;
     const float v = bus.speed;
     if (std::fabs(wanted) < 0.05f) {
@@ -121,7 +121,7 @@ float RouteDriver::clearanceToward(const BusState& bus, Vector2 direction, const
     return best;
 }
 
-DriveInputs RouteDriver::pursue(const BusState& bus, Vector2 target, float speed) {
+BusInput RouteDriver::pursue(const BusState& bus, Vector2 target, float speed) {
     return pedals(bus, speed, steerToward(bus, target));
 }
 
@@ -133,12 +133,7 @@ float RouteDriver::remaining() const {
     return r;
 }
 
-DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDistance, float speedCap) {
-    (void)dt;
-    if (finished_ || path_.empty()) {
-        target_ = 0;
-        return pedals(bus, 0, 0);
-    }
+bool RouteDriver::advance(const BusState& bus) {
     const RouteLeg* leg = &path_.legs()[leg_];
     if (!located_) {
         s_ = leg->project(bus.position, 0, leg->loop ? leg->length() : leg->length());
@@ -147,45 +142,36 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
         s_ = leg->project(bus.position, s_ - 2.0f, s_ + (relocate_ ? 400.0f : 25.0f));
         relocate_ = false;
     }
+    if (leg->loop) return true;
     // At the end of a leg (or past it): stop there, then take the next one.
-    if (!leg->loop) {
-        Vector2 end = leg->points.back();
-        Vector2 dir = leg->direction(leg->length());
-        // Short of the end, or just past it (a route may come back near its own end elsewhere).
-        bool there = leg->length() - s_ < tuning.legEndTolerance ||
-                     (Vector2::dot(bus.position - end, dir) > 0 && Vector2::distance(bus.position, end) < 4.0f);
-        bool last = leg_ + 1 >= path_.legs().size();
-        if (there && std::fabs(bus.speed) < (last ? 0.5f : 0.2f)) {
-            if (leg_ + 1 >= path_.legs().size()) {
-                finished_ = true;
-                target_ = 0;
-                return pedals(bus, 0, 0);
-            }
-            ++leg_;
-            leg = &path_.legs()[leg_];
-            s_ = leg->project(bus.position, 0, 5.0f);
-        }
+    Vector2 end = leg->points.back();
+    Vector2 dir = leg->direction(leg->length());
+    // Short of the end, or just past it (a route may come back near its own end elsewhere).
+    bool there = leg->length() - s_ < tuning.legEndTolerance ||
+                 (Vector2::dot(bus.position - end, dir) > 0 && Vector2::distance(bus.position, end) < 4.0f);
+    bool last = leg_ + 1 >= path_.legs().size();
+    if (!there || std::fabs(bus.speed) >= (last ? 0.5f : 0.2f)) return true;
+    if (last) {
+        finished_ = true;
+        return false;
     }
-    const bool back = leg->reverse;
-    float speed = std::fabs(bus.speed);
-    float reach = back ? bus.rearAxle + tuning.reverseLead : tuning.lead + tuning.leadPerSpeed * speed;
-    Vector2 aim = leg->at(s_ + reach);
-    if (!leg->loop) {
-        // Near the end aim at the end itself, beyond it along the last segment.
-        float left = leg->length() - s_;
-        if (left < reach) aim = leg->at(leg->length() + std::max(0.0f, reach - left) * 0.5f);
-    }
-    float steer = steerToward(bus, aim);
+    ++leg_;
+    s_ = path_.legs()[leg_].project(bus.position, 0, 5.0f);
+    return true;
+}
 
+float RouteDriver::speedLimit(const BusState& bus, float obstacleDistance, float speedCap) const {
+    const RouteLeg& leg = path_.legs()[leg_];
+    const bool back = leg.reverse;
     const bool lastLeg = leg_ + 1 >= path_.legs().size();
-    float limit = lastLeg && !tuning.stopAtEnd ? path_.speedLimit(leg_, std::min(s_, leg->length() - 40.0f), tuning.bends)
+    float limit = lastLeg && !tuning.stopAtEnd ? path_.speedLimit(leg_, std::min(s_, leg.length() - 40.0f), tuning.bends)
                                                : path_.speedLimit(leg_, s_, tuning.bends);
-    if (lastLeg && !tuning.stopAtEnd && leg->length() - s_ < 40.0f) limit = tuning.bends.maxSpeed;
-    if (leg_ + 1 < path_.legs().size())  // a change of direction ahead: come to rest gently
-        limit = std::min(limit, std::sqrt(2.0f * tuning.endDecel * std::max(0.0f, leg->length() - s_)) + 0.05f);
+    if (lastLeg && !tuning.stopAtEnd && leg.length() - s_ < 40.0f) limit = tuning.bends.maxSpeed;
+    if (!lastLeg)  // a change of direction ahead: come to rest gently
+        limit = std::min(limit, std::sqrt(2.0f * tuning.endDecel * std::max(0.0f, leg.length() - s_)) + 0.05f);
     if (back) limit = std::min(limit, tuning.reverseSpeed);
     // Slow down while the heading is far off the route (a tight turn onto it).
-    Vector2 along = leg->direction(s_);
+    Vector2 along = leg.direction(s_);
     Vector2 heading = back ? -bus.forward : bus.forward;
     float cosOff = Vector2::dot(along, heading);
     if (cosOff < 0.9f) limit = std::min(limit, std::max(tuning.bends.minSpeed, tuning.bends.maxSpeed * 0.5f * (1 + cosOff)));
@@ -195,9 +181,26 @@ DriveInputs RouteDriver::drive(const BusState& bus, float dt, float obstacleDist
         limit = std::min(limit, free <= 0 ? 0.0f : std::sqrt(2.0f * tuning.obstacleDecel * free));
     }
     limit = std::min(limit, speedCap);
-    if (limit < 0.4f) limit = 0;  // too slow to be worth creeping
-    target_ = limit;
-    return pedals(bus, back ? -limit : limit, steer);
+    return limit < 0.4f ? 0 : limit;  // too slow to be worth creeping
+}
+
+BusInput RouteDriver::drive(const BusState& bus, float dt, float obstacleDistance, float speedCap) {
+    (void)dt;
+    if (finished_ || path_.empty() || !advance(bus)) {
+        target_ = 0;
+        return pedals(bus, 0, 0);
+    }
+    const RouteLeg& leg = path_.legs()[leg_];
+    float reach = leg.reverse ? bus.rearAxle + tuning.reverseLead : tuning.lead + tuning.leadPerSpeed * std::fabs(bus.speed);
+    Vector2 aim = leg.at(s_ + reach);
+    if (!leg.loop) {
+        // Near the end aim at the end itself, beyond it along the last segment.
+        float left = leg.length() - s_;
+        if (left < reach) aim = leg.at(leg.length() + std::max(0.0f, reach - left) * 0.5f);
+    }
+    if (tuning.lateralOffset != 0) aim = aim + rightOf(leg.direction(s_ + reach)) * tuning.lateralOffset;
+    target_ = speedLimit(bus, obstacleDistance, speedCap);
+    return pedals(bus, leg.reverse ? -target_ : target_, steerToward(bus, aim));
 }
 
 }  // namespace pv

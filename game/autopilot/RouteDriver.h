@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "game/autopilot/RoutePath.h"
+#include "packages/vehicle/BusInput.h"
 
 namespace pv {
 
@@ -30,12 +31,6 @@ struct Mover {
     float radius = 2.5f;  // m round its centre
 };
 
-struct DriveInputs {
-    float throttle = 0, brake = 0, steer = 0;
-    bool handbrake = false;
-    bool operator==(const DriveInputs&) const = default;
-};
-
 struct DriverTuning {
     BendLimits bends;
     float reverseSpeed = 2.2f;  // m/s backwards
@@ -49,6 +44,7 @@ struct DriverTuning {
     float leadPerSpeed = 0.45f;    // more for each m/s
     float reverseLead = 4.5f;      // m beyond the rear axle when backing
     bool stopAtEnd = true;         // false: drive through the route's end at speed (a finish line)
+    float lateralOffset = 0;       // m right of the route that the line keeps to (a person's wander)
 };
 
 class RouteDriver {
@@ -60,7 +56,7 @@ class RouteDriver {
 
     // One frame: where the bus is, the free distance ahead in the direction it is driving, and
     // an extra speed cap (m/s; infinity for none).
-    DriveInputs drive(const BusState& bus, float dt, float obstacleDistance = noObstacle,
+    BusInput drive(const BusState& bus, float dt, float obstacleDistance = noObstacle,
                       float speedCap = noObstacle);
     // Free distance from the bus's leading end along the route to the first mover that is in
     // the bus's lane, or will be within two seconds; infinity when none. `who` gets its index.
@@ -71,9 +67,9 @@ class RouteDriver {
     // The same along a straight line from the bus in `direction` (a chase off the route).
     float clearanceToward(const BusState& bus, Vector2 direction, const std::vector<Mover>& movers, float look) const;
     // Drives toward a point (chasing a vehicle) rather than along the route.
-    DriveInputs pursue(const BusState& bus, Vector2 target, float speed);
+    BusInput pursue(const BusState& bus, Vector2 target, float speed);
     // Pedals only: toward a signed speed (m/s, negative backwards), steering as given.
-    static DriveInputs pedals(const BusState& bus, float wanted, float steer);
+    static BusInput pedals(const BusState& bus, float wanted, float steer);
     static float steerToward(const BusState& bus, Vector2 target);
 
     // Finds the bus on the route again after it left it (a chase): searched ahead of where it was.
@@ -88,6 +84,12 @@ class RouteDriver {
     DriverTuning tuning;
 
   private:
+    // Finds the bus on its leg and moves on to the next leg at the end of one; false when the
+    // route is done.
+    bool advance(const BusState& bus);
+    // The speed to drive at now: the bends, a stop at the leg's end, the heading, what is ahead.
+    float speedLimit(const BusState& bus, float obstacleDistance, float speedCap) const;
+
     RoutePath path_;
     size_t leg_ = 0;
     float s_ = 0;

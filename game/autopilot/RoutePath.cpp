@@ -96,6 +96,32 @@ float RouteLeg::turnAt(size_t i) const {
 
 namespace {
 
+// Points about a metre apart on the arc round `centre` from `start` (on it, radius r), turning
+// `turn` radians (> 0 toward -x), both ends included.
+void appendArc(std::vector<Vector2>& out, Vector2 start, Vector2 centre, float r, float turn) {
+    float sign = turn > 0 ? 1.0f : -1.0f;
+    turn = std::fabs(turn);
+    float arc = r * turn;
+    int steps = std::max(2, int(std::ceil(arc / 1.0f)));
+    Vector2 from = start - centre;
+    for (int k = 0; k <= steps; ++k) {
+        float ang = sign * turn * float(k) / float(steps);
+        float c = std::cos(ang), sn = std::sin(ang);
+        out.push_back(centre + Vector2{from.x * c - from.y * sn, from.x * sn + from.y * c});
+    }
+}
+
+// The leg's points and distances made anew from `points`, dropping repeats.
+void setPoints(RouteLeg& leg, const std::vector<Vector2>& points) {
+    leg.points.clear();
+    leg.along.clear();
+    for (Vector2 q : points) {
+        if (!leg.points.empty() && Vector2::distance(leg.points.back(), q) < 1e-3f) continue;
+        leg.along.push_back(leg.points.empty() ? 0.0f : leg.along.back() + Vector2::distance(leg.points.back(), q));
+        leg.points.push_back(q);
+    }
+}
+
 // The leg's corners replaced by arcs (points every metre or so) tangent to both segments.
 void roundCorners(RouteLeg& leg, float radius) {
     const size_t n = leg.points.size();
@@ -129,24 +155,9 @@ void roundCorners(RouteLeg& leg, float radius) {
         // Centre on the inside of the turn.
         float side = ua.x * ub.y - ua.y * ub.x;  // > 0: turning toward -x (left in x-z)
         Vector2 normal = side > 0 ? Vector2{-ua.y, ua.x} : Vector2{ua.y, -ua.x};
-        Vector2 centre = start + normal * r;
-        float arc = r * turn;
-        int steps = std::max(2, int(std::ceil(arc / 1.0f)));
-        Vector2 from = start - centre;
-        float sign = side > 0 ? 1.0f : -1.0f;
-        for (int k = 0; k <= steps; ++k) {
-            float ang = sign * turn * float(k) / float(steps);
-            float c = std::cos(ang), sn = std::sin(ang);
-            out.push_back(centre + Vector2{from.x * c - from.y * sn, from.x * sn + from.y * c});
-        }
+        appendArc(out, start, start + normal * r, r, side > 0 ? turn : -turn);
     }
-    leg.points.clear();
-    leg.along.clear();
-    for (Vector2 q : out) {
-        if (!leg.points.empty() && Vector2::distance(leg.points.back(), q) < 1e-3f) continue;
-        leg.along.push_back(leg.points.empty() ? 0.0f : leg.along.back() + Vector2::distance(leg.points.back(), q));
-        leg.points.push_back(q);
-    }
+    setPoints(leg, out);
 }
 
 }  // namespace

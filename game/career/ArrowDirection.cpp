@@ -19,7 +19,7 @@ void ArrowDirection::onLoad() {
 }
 
 void ArrowDirection::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         if (Check) {
             SceneObject* marker = engine().findWithTag("StartPoint");
             if (!marker) return;

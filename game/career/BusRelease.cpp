@@ -12,7 +12,7 @@ PV_COMPONENT(BusRelease) {
 }
 
 void BusRelease::Release() {
-    guarded("Release", [&] {
+    guarded([&] {
         // A bus frozen by the end of the attempt stays where it is.
         if (!career::manager().running()) return;
         career::setPlayerKinematic(engine(), false);

@@ -15,7 +15,7 @@ PV_COMPONENT(CareerMapTarget) {
 }
 
 void CareerMapTarget::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         cam->setEnabled(map->activeInHierarchy());
         SceneObject* goal = engine().findWithTag("StartPoint");
         // With no target the marker would fall back to the nearest tagged object it gathered.

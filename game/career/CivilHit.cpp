@@ -16,7 +16,7 @@ PV_COMPONENT(CivilHit) {
 
 void CivilHit::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Man") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         hitsound->play();
         other.setEnabled(false);
         SceneObject& man = other.gameObject();

@@ -21,14 +21,14 @@ PV_COMPONENT(CountdownScript) {
 }
 
 void CountdownScript::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         Timeer->setActive(true);
         canCount = false;
     });
 }
 
 void CountdownScript::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         if (!canCount) {
             // Stopped by the end of the attempt: the warning goes quiet with it.
             if (aud && aud->enabled()) aud->setEnabled(false);

@@ -18,7 +18,7 @@ PV_COMPONENT(Cutscen) {
 }
 
 void Cutscen::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         gm->showDriving(false);
         career::clipLength(anim);
         startSequence(Wait());
@@ -30,11 +30,11 @@ void Cutscen::onStart() {
 
 Sequence Cutscen::Wait() {
     co_await waitSeconds(career::clipLength(anim));
-    guarded("Wait", [&] { end(); });
+    guarded([&] { end(); });
 }
 
 void Cutscen::skip() {
-    guarded("skip", [&] {
+    guarded([&] {
         // The skip button sits above the panels: a paused game is not skipped through them.
         if (gm->paused()) return;
         end();

@@ -12,7 +12,7 @@ PV_COMPONENT(EndPointLevel3) {}
 
 void EndPointLevel3::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         if (!career::manager().complete()) return;
         career::setMasterVolume(0);
         career::setKinematic(other, true);

@@ -18,12 +18,12 @@ PV_COMPONENT(EnemyCatch) {
 }
 
 void EnemyCatch::onStart() {
-    guarded("Start", [&] { abc->setActive(true); });
+    guarded([&] { abc->setActive(true); });
 }
 
 void EnemyCatch::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         if (!career::manager().fail(FailReason::ThiefGotAway)) return;
         career::setFollower(gameObject(), false);
         // The level's own fail panel, when the scene gives the chase one of its own.
@@ -35,7 +35,7 @@ void EnemyCatch::onTriggerEnter(Collider& other) {
 
 void EnemyCatch::onCollisionEnter(Collision& collision) {
     if (!collision.gameObject || collision.gameObject->tag != "Player") return;
-    guarded("OnCollisionEnter", [&] {
+    guarded([&] {
         GameManager& gm = career::manager();
         if (!gm.running()) return;  // a ram behind the fail panel counts for nothing
         imge->setFillAmount(imge->fillAmount() - kRamDamage);

@@ -33,7 +33,7 @@ bool FireFighter::out() const {
 
 void FireFighter::onTriggerStay(Collider& other) {
     if (other.gameObject().tag != "WaterPipe") return;
-    guarded("OnTriggerStay", [&] {
+    guarded([&] {
         if (!gm->running() || out()) return;
         for (ParticleSystem* flames : {p.require(), p1.require(), p2.require()})
             flames->maxParticles = std::max(0, flames->maxParticles - 1);
@@ -43,7 +43,7 @@ void FireFighter::onTriggerStay(Collider& other) {
 }
 
 void FireFighter::partical() {
-    guarded("partical", [&] {
+    guarded([&] {
         if (!gm->running()) return;
         p->emissionEnabled = false;
         p1->emissionEnabled = false;
@@ -56,7 +56,7 @@ void FireFighter::partical() {
 }
 
 void FireFighter::wait() {
-    guarded("wait", [&] { endFireLevel(*gm, *pipe, *water, *lv); });
+    guarded([&] { endFireLevel(*gm, *pipe, *water, *lv); });
 }
 
 namespace {

@@ -64,7 +64,7 @@ PV_COMPONENT(GameManager) {
 }
 
 void GameManager::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         source->volume = Keys::CurVol.get(*this);
         abcc = Keys::musicVol.get(*this);
         AudioListener::volume = abcc;
@@ -125,14 +125,14 @@ void GameManager::showDriving(bool shown) {
         return;
     }
     if (shown && !running()) return;
-    guarded("showDriving", [&] {
+    guarded([&] {
         hud_Canvas->setActive(shown);
         vico_Canvas->setActive(shown);
     });
 }
 
 void GameManager::Fadein() {
-    guarded("Fadein", [&] {
+    guarded([&] {
         FadeinScreen->setActive(true);
         if (!Fadeinclip) throw MissingReference("Fadeinclip not set");
         callLater("Fadeinwait", Fadeinclip->length);
@@ -140,11 +140,11 @@ void GameManager::Fadein() {
 }
 
 void GameManager::Fadeinwait() {
-    guarded("Fadeinwait", [&] { FadeinScreen->setActive(false); });
+    guarded([&] { FadeinScreen->setActive(false); });
 }
 
 void GameManager::Instruction_Next() {
-    guarded("Instruction_Next", [&] {
+    guarded([&] {
         if (!running()) return;
         Instruction_Panel->setActive(false);
         showDriving(true);
@@ -157,7 +157,7 @@ void GameManager::LevelComplete() {
 }
 
 void GameManager::orignalNext() {
-    guarded("orignalNext", [&] {
+    guarded([&] {
         CompletePanel->setActive(false);
         Keys::Level.set(store(), Keys::Level.get(*this) + 1);
         scenes().loadScene(scenes().activeSceneIndex());
@@ -166,7 +166,7 @@ void GameManager::orignalNext() {
 }
 
 void GameManager::home() {
-    guarded("home", [&] {
+    guarded([&] {
         time().timeScale = 1;
         scenes().loadScene(Scenes::MainMenu);
         AudioListener::volume = abcc;
@@ -175,7 +175,7 @@ void GameManager::home() {
 }
 
 void GameManager::Restart() {
-    guarded("Restart", [&] {
+    guarded([&] {
         time().timeScale = 1;
         showDriving(false);
         AudioListener::volume = abcc;
@@ -187,7 +187,7 @@ void GameManager::Restart() {
 }
 
 void GameManager::onPause() {
-    guarded("onPause", [&] {
+    guarded([&] {
         time().timeScale = 0;
         if (!paused_) {
             // The resume brings back what was up: at the fire that is the water cannon's
@@ -204,7 +204,7 @@ void GameManager::onPause() {
 }
 
 void GameManager::onResume() {
-    guarded("onResume", [&] {
+    guarded([&] {
         pause_Panel->setActive(false);
         if (paused_) {
             paused_ = false;
@@ -220,19 +220,19 @@ void GameManager::onResume() {
 }
 
 void GameManager::horn() {
-    guarded("horn", [&] { hornn->play(); });
+    guarded([&] { hornn->play(); });
 }
 
 void GameManager::horn2() {
-    guarded("horn2", [&] { hornn->stop(); });
+    guarded([&] { hornn->stop(); });
 }
 
 void GameManager::openurl(const std::string& urll) {
-    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
+    guarded([&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void GameManager::OffIntrnetPanel() {
-    guarded("OffIntrnetPanel", [&] {
+    guarded([&] {
         if (NoInternet->activeInHierarchy()) NoInternet->setActive(false);
     });
 }

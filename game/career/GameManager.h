@@ -79,6 +79,9 @@ class GameManager : public Component {
     void openurl(const std::string& urll);
     void OffIntrnetPanel();
 
+    // The root object of career level `n` (1-based); null when the scene has no such level.
+    SceneObject* levelObject(int n) const { return n >= 1 && n <= Levels.length() ? Levels[n - 1].get() : nullptr; }
+
   private:
     Attempt attempt_;
     bool paused_ = false;

@@ -12,7 +12,7 @@ PV_COMPONENT(HandbrakeWhileShown) {
 }
 
 void HandbrakeWhileShown::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         bool shown = false;
         for (auto& panel : panels) shown = shown || panel->activeInHierarchy();
         if (!shown) return;

@@ -17,7 +17,7 @@ PV_COMPONENT(Level13) {
 
 void Level13::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         EndPoint->setActive(true);
         StartPoint->setActive(false);
         career::setFollower(*Enemy, true);

@@ -18,7 +18,7 @@ PV_COMPONENT(Level3) {
 
 void Level3::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         career::setKinematic(other, true);
         if (anim) {
             anima->setEnabled(true);
@@ -31,7 +31,7 @@ void Level3::onTriggerEnter(Collider& other) {
 }
 
 void Level3::animation() {
-    guarded("animation", [&] {
+    guarded([&] {
         EndPoint->setActive(true);
         StartPoint->setActive(false);
     });

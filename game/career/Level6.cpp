@@ -12,7 +12,7 @@ PV_COMPONENT(Level6) {
 
 void Level6::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         EndPoint->setActive(true);
         StartPoint->setActive(false);
     });

@@ -19,7 +19,7 @@ PV_COMPONENT(Level9) {
 
 void Level9::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         if (!gm->running()) return;
         carControls->setActive(false);
         if (gm->Cars[2]->activeInHierarchy())

@@ -16,7 +16,7 @@ PV_COMPONENT(Level_11) {
 
 void Level_11::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         cutscene->setActive(true);
         endPoint->setActive(true);
         StartPoint->setActive(false);

@@ -15,11 +15,11 @@ PV_COMPONENT(Object_ON_OFF) {
 }
 
 void Object_ON_OFF::onStart() {
-    guarded("Start", [&] { Player = &career::activePlayer(engine()); });
+    guarded([&] { Player = &career::activePlayer(engine()); });
 }
 
 void Object_ON_OFF::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         Player = &career::activePlayer(engine());
         float d = Vector3::distance(myBody->transform().position(), Player->transform().position());
         myBody->setActive(d <= clearDistance);

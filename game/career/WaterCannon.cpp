@@ -29,11 +29,11 @@ void WaterCannon::Tilt(int direction) {
 }
 
 void WaterCannon::Spray(bool on) {
-    guarded("Spray", [&] { pipe->setActive(on); });
+    guarded([&] { pipe->setActive(on); });
 }
 
 void WaterCannon::lateUpdate() {
-    guarded("LateUpdate", [&] {
+    guarded([&] {
         float dt = time().deltaTime;
         yaw = Mathf::repeat(yaw + float(turn_) * yawSpeed * dt + 180.0f, 360.0f) - 180.0f;
         pitch = Mathf::clamp(pitch + float(tilt_) * pitchSpeed * dt, minPitch, maxPitch);

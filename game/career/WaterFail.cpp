@@ -12,7 +12,7 @@ PV_COMPONENT(WaterFail) {}
 
 void WaterFail::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         GameManager& gm = career::manager();
         if (!gm.fail(FailReason::River)) return;
         gm.showDriving(false);

@@ -19,16 +19,16 @@ PV_COMPONENT(checkpoints) {
 }
 
 void checkpoints::onStart() {
-    guarded("Start", [&] { checkpoint_text->setActive(true); });
+    guarded([&] { checkpoint_text->setActive(true); });
 }
 
 void checkpoints::update() {
-    guarded("Update", [&] { text->text = std::to_string(no); });
+    guarded([&] { text->text = std::to_string(no); });
 }
 
 void checkpoints::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         no -= 1;
         source->play();
         nextopen->setActive(true);

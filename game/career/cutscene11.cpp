@@ -20,7 +20,7 @@ PV_COMPONENT(cutscene11) {
 }
 
 void cutscene11::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         gm->showDriving(false);
         career::clipLength(anim);
         startSequence(Wait());
@@ -31,7 +31,7 @@ void cutscene11::onStart() {
 
 Sequence cutscene11::Wait() {
     co_await waitSeconds(career::clipLength(anim));
-    guarded("Wait", [&] {
+    guarded([&] {
         Cutscens->setActive(false);
         Playercam->setActive(true);
         // Time ran out during the cutscene: no race starts behind the fail panel.

@@ -20,7 +20,7 @@ PV_COMPONENT(destroyman) {
 
 void destroyman::onCollisionEnter(Collision& collision) {
     if (!collision.gameObject || collision.gameObject->tag != "Player") return;
-    guarded("OnCollisionEnter", [&] {
+    guarded([&] {
         hitsound->play();
         anim1 = gameObject().getComponent<Animation>();
         anim1->clip = anim2;

@@ -28,7 +28,7 @@ void distanceFail::onDisable() {
 }
 
 void distanceFail::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         if (!gm->running()) return;
         player = &career::activePlayer(engine());
         float d = Vector3::distance(player->transform().position(), object2->transform().position());

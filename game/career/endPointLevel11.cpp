@@ -17,7 +17,7 @@ PV_COMPONENT(endPointLevel11) {
 void endPointLevel11::onTriggerEnter(Collider& other) {
     const std::string& tag = other.gameObject().tag;
     if (tag != "Player" && tag != "Enemy") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         GameManager& gm = career::manager();
         if (tag == "Player") {
             if (!gm.complete()) return;

@@ -13,7 +13,7 @@ PV_COMPONENT(endpointLevel04) {
 
 void endpointLevel04::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;
-    guarded("OnTriggerEnter", [&] { gm->fail(FailReason::ThiefGotAway); });
+    guarded([&] { gm->fail(FailReason::ThiefGotAway); });
 }
 
 }  // namespace pv

@@ -15,7 +15,7 @@ PV_COMPONENT(endpointLevel13) {
 
 void endpointLevel13::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Enemy") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         if (!gm->complete()) return;
         career::setFollower(*l13->Enemy, false);
         career::setFollower(*l13->Enemy1, false);

@@ -13,7 +13,7 @@ PV_COMPONENT(fallow) {
 }
 
 void fallow::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         bus = engine().findWithTag("HandleTrigger");
         transform().lookAt(bus->transform().position(), Vector3::up());
         transform().setPosition(transform().position() + transform().forward() * kStepPerFrame);
@@ -22,7 +22,7 @@ void fallow::update() {
 
 void fallow::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "HandleTrigger") return;
-    guarded("OnTriggerEnter", [&] { engine().destroy(&gameObject()); });
+    guarded([&] { engine().destroy(&gameObject()); });
 }
 
 }  // namespace pv

@@ -13,7 +13,7 @@ PV_COMPONENT(finddistance) {
 }
 
 void finddistance::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         other = &career::activePlayer(engine()).transform();
         bool near = Vector3::distance(other->position(), man->transform().position()) <= kRadius;
         man->setActive(near);

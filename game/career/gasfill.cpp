@@ -16,7 +16,7 @@ PV_COMPONENT(gasfill) {
 
 void gasfill::onTriggerStay(Collider& other) {
     if (completed_ || other.gameObject().tag != "Player") return;
-    guarded("OnTriggerStay", [&] {
+    guarded([&] {
         // A bus frozen at the pump by a failure fills nothing more.
         if (!career::manager().running()) return;
         game->setActive(true);
@@ -34,7 +34,7 @@ void gasfill::onTriggerStay(Collider& other) {
 
 void gasfill::onTriggerExit(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerExit", [&] {
+    guarded([&] {
         img->setFillAmount(img->fillAmount() - kLeavePenalty);
         game->setActive(false);
     });

@@ -15,7 +15,7 @@ PV_COMPONENT(level04) {
 
 void level04::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         EndPoint->setActive(true);
         StartPoint->setActive(false);
         career::setFollower(*Enemy, true);

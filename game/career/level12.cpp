@@ -21,14 +21,14 @@ PV_COMPONENT(level12) {
 
 void level12::onTriggerStay(Collider& other) {
     if (other.gameObject().tag != "WaterPipe") return;
-    guarded("OnTriggerStay", [&] {
+    guarded([&] {
         if (out_ || !gm->running() || isCallPending("wait")) return;
         callLater("wait", kEndDelay);
     });
 }
 
 void level12::wait() {
-    guarded("wait", [&] {
+    guarded([&] {
         if (!gm->running()) return;
         out_ = true;
         if (flames) flames->emissionEnabled = false;

@@ -23,7 +23,7 @@ PV_COMPONENT(level8script) {
 
 void level8script::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         mobiledrag->setActive(false);
         career::setKinematic(other, true);
         GameManager& gm = career::manager();
@@ -43,7 +43,7 @@ void level8script::onTriggerEnter(Collider& other) {
 }
 
 void level8script::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         if (!b) return;
         for (auto& person : man) {
             if (person) continue;  // still in the scene
@@ -55,7 +55,7 @@ void level8script::update() {
 }
 
 void level8script::animation() {
-    guarded("animation", [&] {
+    guarded([&] {
         mobiledrag->setActive(true);
         for (auto& car : cars) car->setActive(true);
         GameManager& gm = career::manager();

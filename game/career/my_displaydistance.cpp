@@ -19,7 +19,7 @@ std::string my_displaydistance::format(float metres) {
 }
 
 void my_displaydistance::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         Text* label = gameObject().getComponent<Text>();
         if (!label) throw MissingReference("no text label on " + gameObject().name);
         label->text = format(Keys::Maonnisiri.get(*this));

@@ -23,7 +23,7 @@ PV_COMPONENT(pickupAmbulanceLevel) {
 
 void pickupAmbulanceLevel::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         if (!gm->running() || waiting_) return;
         career::setKinematic(other, true);
         cutscene->setActive(true);
@@ -46,7 +46,7 @@ void pickupAmbulanceLevel::update() {
 
 void pickupAmbulanceLevel::animation() {
     waiting_ = false;
-    guarded("animation", [&] {
+    guarded([&] {
         EndPoint->setActive(true);
         cam->setActive(true);
         cutscene->setActive(false);

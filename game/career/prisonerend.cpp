@@ -13,7 +13,7 @@ PV_COMPONENT(prisonerend) {
 
 void prisonerend::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "StartPoint") return;
-    guarded("OnTriggerEnter", [&] { gm->fail(FailReason::PrisonerEscaped); });
+    guarded([&] { gm->fail(FailReason::PrisonerEscaped); });
 }
 
 }  // namespace pv

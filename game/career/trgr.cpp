@@ -12,7 +12,7 @@ PV_COMPONENT(trgr) {
 
 void trgr::onTriggerEnter(Collider& other) {
     if (other.gameObject().tag != "Player") return;
-    guarded("OnTriggerEnter", [&] { arrow->setActive(false); });
+    guarded([&] { arrow->setActive(false); });
 }
 
 }  // namespace pv

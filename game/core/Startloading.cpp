@@ -28,7 +28,7 @@ int Startloading::percentOf(float fill) {
 }
 
 void Startloading::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         float f = load->fillAmount();
         load->setFillAmount(Mathf::lerp(f, 1.0f, Mathf::clamp01(speed * time().deltaTime)));
         float fill = load->fillAmount();

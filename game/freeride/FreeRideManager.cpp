@@ -56,7 +56,7 @@ void FreeRideManager::onLoad() {
 }
 
 void FreeRideManager::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         time().timeScale = 1;
         source->volume = Keys::CurVol.get(*this);
         AudioListener::volume = Keys::musicVol.get(*this);
@@ -69,7 +69,7 @@ void FreeRideManager::onStart() {
 
 bool FreeRideManager::fail(const std::string& reason) {
     if (!attempt_.fail(reason)) return false;
-    guarded("fail", [&] {
+    guarded([&] {
         vico_Canvas->setActive(false);
         if (failReason) failReason->text = reason;
         FailPanel->setActive(true);
@@ -78,7 +78,7 @@ bool FreeRideManager::fail(const std::string& reason) {
 }
 
 void FreeRideManager::OpenSettings() {
-    guarded("OpenSettings", [&] {
+    guarded([&] {
         if (!running()) return;
         // The card covers the pedals: the ride holds while it is open, as it does for the pause.
         time().timeScale = 0;
@@ -88,7 +88,7 @@ void FreeRideManager::OpenSettings() {
 }
 
 void FreeRideManager::CloseSettings() {
-    guarded("CloseSettings", [&] {
+    guarded([&] {
         SettingsPanel->setActive(false);
         if (running()) vico_Canvas->setActive(true);
         time().timeScale = 1;
@@ -96,7 +96,7 @@ void FreeRideManager::CloseSettings() {
 }
 
 void FreeRideManager::ClickPause() {
-    guarded("ClickPause", [&] {
+    guarded([&] {
         time().timeScale = 0;
         vico_Canvas->setActive(false);
         PausePanel->setActive(true);
@@ -106,7 +106,7 @@ void FreeRideManager::ClickPause() {
 }
 
 void FreeRideManager::clickResume() {
-    guarded("clickResume", [&] {
+    guarded([&] {
         PausePanel->setActive(false);
         if (running()) vico_Canvas->setActive(true);
         time().timeScale = 1;
@@ -118,7 +118,7 @@ void FreeRideManager::clickResume() {
 }
 
 void FreeRideManager::Restart() {
-    guarded("Restart", [&] {
+    guarded([&] {
         time().timeScale = 1;
         vico_Canvas->setActive(false);
         scenes().loadScene(scenes().activeSceneName());
@@ -127,7 +127,7 @@ void FreeRideManager::Restart() {
 }
 
 void FreeRideManager::home() {
-    guarded("home", [&] {
+    guarded([&] {
         time().timeScale = 1;
         AudioListener::volume = Keys::musicVol.get(*this);
         scenes().loadScene(Scenes::MainMenu);
@@ -136,15 +136,15 @@ void FreeRideManager::home() {
 }
 
 void FreeRideManager::horn() {
-    guarded("horn", [&] { hornn->play(); });
+    guarded([&] { hornn->play(); });
 }
 
 void FreeRideManager::horn2() {
-    guarded("horn2", [&] { hornn->stop(); });
+    guarded([&] { hornn->stop(); });
 }
 
 void FreeRideManager::collected() {
-    guarded("collected", [&] {
+    guarded([&] {
         audioS->playOneShot(collectionSound);
         c += CoinValue;
         Coins->text = std::to_string(c);
@@ -153,11 +153,11 @@ void FreeRideManager::collected() {
 }
 
 void FreeRideManager::openurl(const std::string& urll) {
-    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
+    guarded([&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void FreeRideManager::OffIntrnetPanel() {
-    guarded("OffIntrnetPanel", [&] {
+    guarded([&] {
         if (NoInternet->activeInHierarchy()) NoInternet->setActive(false);
     });
 }

@@ -182,7 +182,7 @@ void gui::onLoad() {
 }
 
 void gui::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         unlocklevel();
         int stored = Keys::Cars.get(*this);
         if (stored >= 0 && stored < Keys::kBuses) {
@@ -214,7 +214,7 @@ void gui::onStart() {
 }
 
 void gui::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         std::string cash = std::to_string(Keys::Cash.get(*this));
         for (auto& label : Cash)
             if (label->text != cash) label->text = cash;
@@ -224,7 +224,7 @@ void gui::update() {
 }
 
 void gui::unlocklevel() {
-    guarded("unlocklevel", [&] {
+    guarded([&] {
         int n = Keys::LevelCompleted.get(*this);
         for (int k = 0; k < n; ++k) {
             level[k]->interactable = true;
@@ -239,13 +239,13 @@ void gui::unlocklevel() {
 }
 
 void gui::instializaunlock() {
-    guarded("instializaunlock", [&] { Progression::writeFirstUnlockCounts(store(), &log()); });
+    guarded([&] { Progression::writeFirstUnlockCounts(store(), &log()); });
 }
 
 // ---- menu flow -------------------------------------------------------------------------------
 
 void gui::next() {
-    guarded("next", [&] {
+    guarded([&] {
         Mode_panel->setActive(true);
         Garrage_Panel->setActive(false);
         adsScript->callAds(ModeAds);
@@ -253,7 +253,7 @@ void gui::next() {
 }
 
 void gui::SelectCareer() {
-    guarded("SelectCareer", [&] {
+    guarded([&] {
         Keys::Mode.set(store(), 1);
         Mode_panel->setActive(false);
         level_Panel->setActive(true);
@@ -262,7 +262,7 @@ void gui::SelectCareer() {
 }
 
 void gui::SelectParking() {
-    guarded("SelectParking", [&] {
+    guarded([&] {
         Keys::Mode.set(store(), 2);
         Mode_panel->setActive(false);
         Parking_panel->setActive(true);
@@ -271,7 +271,7 @@ void gui::SelectParking() {
 }
 
 void gui::SelectModern() {
-    guarded("SelectModern", [&] {
+    guarded([&] {
         Keys::Mode.set(store(), 3);
         Mode_panel->setActive(false);
         Loading_Bar->setActive(true);
@@ -280,7 +280,7 @@ void gui::SelectModern() {
 }
 
 void gui::SelectLevel(int levelNumber) {
-    guarded("SelectLevel", [&] {
+    guarded([&] {
         Keys::Level.set(store(), levelNumber);
         level_Panel->setActive(false);
         Loading_Bar->setActive(true);
@@ -288,7 +288,7 @@ void gui::SelectLevel(int levelNumber) {
 }
 
 void gui::SelectParkingLevel(int levelNumber) {
-    guarded("SelectParkingLevel", [&] {
+    guarded([&] {
         Keys::Parking.set(store(), levelNumber);
         Parking_panel->setActive(false);
         Loading_Bar->setActive(true);
@@ -296,7 +296,7 @@ void gui::SelectParkingLevel(int levelNumber) {
 }
 
 void gui::AdsBackStop() {
-    guarded("AdsBackStop", [&] { adsScript->callAds(ModeAds); });
+    guarded([&] { adsScript->callAds(ModeAds); });
 }
 
 void gui::buyMode(const IntKey& key, int price, Ref<SceneObject>& lockMark, Ref<Button>& button) {
@@ -309,14 +309,13 @@ void gui::buyMode(const IntKey& key, int price, Ref<SceneObject>& lockMark, Ref<
 }
 
 void gui::BuyParkingMode() {
-    guarded("BuyParkingMode", [&] {
+    guarded([&] {
         buyMode(Keys::BuyParkingMode, Progression::kParkingModePrice, lockedParkingButton, ParkingButton);
     });
 }
 
 void gui::BuyFreeMode() {
-    guarded("BuyFreeMode",
-            [&] { buyMode(Keys::BuyFreeMode, Progression::kFreeModePrice, lockedFreeButton, FreeButton); });
+    guarded([&] { buyMode(Keys::BuyFreeMode, Progression::kFreeModePrice, lockedFreeButton, FreeButton); });
 }
 
 // Choices 0, 1, 2 are the project's quality levels 1, 2, 3.
@@ -326,21 +325,21 @@ void gui::setQuality(int choice) {
 }
 
 void gui::qualitysettinglow() {
-    guarded("qualitysettinglow", [&] { setQuality(0); });
+    guarded([&] { setQuality(0); });
 }
 void gui::qualitysettingmedium() {
-    guarded("qualitysettingmedium", [&] { setQuality(1); });
+    guarded([&] { setQuality(1); });
 }
 void gui::qualitysettinghigh() {
-    guarded("qualitysettinghigh", [&] { setQuality(2); });
+    guarded([&] { setQuality(2); });
 }
 
 void gui::Acceptprivacytoggle() {
-    guarded("Acceptprivacytoggle", [&] { Privacybtn->interactable = privacytogle->isOn(); });
+    guarded([&] { Privacybtn->interactable = privacytogle->isOn(); });
 }
 
 void gui::Acceptprivacy() {
-    guarded("Acceptprivacy", [&] {
+    guarded([&] {
         if (!privacytogle->isOn()) return;
         Keys::Privacy.set(store(), 1);
         PrivacyPanel->setActive(false);
@@ -356,25 +355,25 @@ bool gui::online() {
 
 void gui::openurl(const std::string& url) {
     // The address is a scene setting; the engine's opener takes plain http and https links only.
-    guarded("openurl", [&] {
+    guarded([&] {
         if (online()) application().openURL(url);
     });
 }
 
 void gui::showAD() {
-    guarded("showAD", [&] {
+    guarded([&] {
         if (online()) requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
     });
 }
 
 void gui::showADVidra() {
-    guarded("showADVidra", [&] {
+    guarded([&] {
         if (online()) requestInterstitial(*this, InterstitialAdnetwork::VidraVideoOrPubraInterstitial);
     });
 }
 
 void gui::reardedvideo() {
-    guarded("reardedvideo", [&] {
+    guarded([&] {
         if (!online()) return;
         showrewarded = true;
         requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
@@ -386,7 +385,7 @@ void gui::OffIntrnetPanel() {
 }
 
 void gui::yesQuit() {
-    guarded("yesQuit", [&] { application().quit(); });
+    guarded([&] { application().quit(); });
 }
 
 // ---- garage ----------------------------------------------------------------------------------
@@ -423,7 +422,7 @@ void gui::showOnly(int bus) {
 }
 
 void gui::OnGarrage() {
-    guarded("OnGarrage", [&] {
+    guarded([&] {
         Garrage_Panel->setActive(true);
         MainMenu_Panel->setActive(false);
         orbit().setEnabled(true);
@@ -433,7 +432,7 @@ void gui::OnGarrage() {
 }
 
 void gui::OnGarrageBack() {
-    guarded("OnGarrageBack", [&] {
+    guarded([&] {
         Garrage_Panel->setActive(false);
         MainMenu_Panel->setActive(true);
         orbit().setEnabled(false);
@@ -443,21 +442,21 @@ void gui::OnGarrageBack() {
 }
 
 void gui::CarChangeNext() {
-    guarded("CarChangeNext", [&] {
+    guarded([&] {
         i = i < Car.length() - 1 ? i + 1 : 0;
         showOnly(i);
     });
 }
 
 void gui::CarChangePrevious() {
-    guarded("CarChangePrevious", [&] {
+    guarded([&] {
         i = i <= 0 ? Car.length() - 1 : i - 1;
         showOnly(i);
     });
 }
 
 void gui::Buycar() {
-    guarded("Buycar", [&] {
+    guarded([&] {
         bool bought = (i == 1 && Progression::buy(store(), Progression::kBus1Price, &Keys::Car2, &log())) ||
                       (i == 2 && Progression::buy(store(), Progression::kBus2Price, &Keys::Car3, &log()));
         if (!bought) NotEnoughPanel->setActive(true);

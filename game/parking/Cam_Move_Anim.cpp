@@ -26,7 +26,7 @@ void Cam_Move_Anim::onStart() { is_move = true; }
 
 void Cam_Move_Anim::update() {
     if (!is_move) return;
-    guarded("Update", [&] {
+    guarded([&] {
         Transform& self = transform();
         Vector3 goal = targets[index]->position();
         self.setPosition(Vector3::moveTowards(self.position(), goal, speed * time().deltaTime));
@@ -42,7 +42,7 @@ void Cam_Move_Anim::update() {
 }
 
 void Cam_Move_Anim::stopCam() {
-    guarded("stopCam", [&] {
+    guarded([&] {
         gameObject().setActive(false);
         if (auto* cam = gameObject().getComponent<Camera>()) cam->setEnabled(false);
         Gamemanager& gm = *Gamemanager::instance.require();

@@ -81,7 +81,7 @@ void Gamemanager::onLoad() {
 }
 
 void Gamemanager::onStart() {
-    guarded("Start", [&] {
+    guarded([&] {
         time().timeScale = 1;
         player[Keys::Cars.get(store())]->setActive(true);
         level = Keys::Parking.get(store());
@@ -95,7 +95,7 @@ void Gamemanager::onStart() {
 }
 
 void Gamemanager::update() {
-    guarded("Update", [&] {
+    guarded([&] {
         if (!gameOver) return;
         if (panelGamefail->activeInHierarchy() || panelGameCompleat->activeInHierarchy()) return;
         Transform& cam = RACam->transform();
@@ -107,7 +107,7 @@ void Gamemanager::update() {
 
 bool Gamemanager::fail(const std::string& reason) {
     if (!attempt_.fail(reason)) return false;
-    guarded("fail", [&] {
+    guarded([&] {
         log().debug("Level failed: " + reason);
         if (failReason) failReason->text = reason;
     });
@@ -116,7 +116,7 @@ bool Gamemanager::fail(const std::string& reason) {
 
 void Gamemanager::GameCompleat() {
     if (!attempt_.complete()) return;
-    guarded("GameCompleat", [&] {
+    guarded([&] {
         log().debug("Level Completed Was ==== " + std::to_string(level));
         music->stop();
         s2->play();
@@ -134,7 +134,7 @@ void Gamemanager::Gamefail() {
     fail(FailReason::Crashed);
     if (!attempt_.failed() || failShown_) return;
     failShown_ = true;
-    guarded("Gamefail", [&] {
+    guarded([&] {
         panelGamefail->setActive(true);
         panelGamePlay->setActive(false);
         music->stop();
@@ -144,7 +144,7 @@ void Gamemanager::Gamefail() {
 }
 
 void Gamemanager::ClickPause() {
-    guarded("ClickPause", [&] {
+    guarded([&] {
         panelGamePaus->setActive(true);
         panelGamePlay->setActive(false);
         time().timeScale = 0;
@@ -155,7 +155,7 @@ void Gamemanager::ClickPause() {
 }
 
 void Gamemanager::clickResume() {
-    guarded("clickResume", [&] {
+    guarded([&] {
         time().timeScale = 1;
         panelGamePaus->setActive(false);
         // A crashed or parked bus gets its driving controls back no more.
@@ -166,7 +166,7 @@ void Gamemanager::clickResume() {
 }
 
 void Gamemanager::clickRestare() {
-    guarded("clickRestare", [&] {
+    guarded([&] {
         time().timeScale = 1;
         if (AudioListener::volume != 0) AudioListener::volume = 0;
         scenes().loadScene(scenes().activeSceneName());
@@ -175,14 +175,14 @@ void Gamemanager::clickRestare() {
 }
 
 void Gamemanager::clickReset() {
-    guarded("clickReset", [&] {
+    guarded([&] {
         time().timeScale = 1;
         scenes().loadScene(scenes().activeSceneIndex());
     });
 }
 
 void Gamemanager::clickHome() {
-    guarded("clickHome", [&] {
+    guarded([&] {
         time().timeScale = 1;
         AudioListener::volume = Keys::musicVol.get(store());
         scenes().loadScene("MainMenu");
@@ -191,7 +191,7 @@ void Gamemanager::clickHome() {
 }
 
 void Gamemanager::clickNext() {
-    guarded("clickNext", [&] {
+    guarded([&] {
         time().timeScale = 1;
         Keys::Parking.set(store(), level + 1);
         scenes().loadScene(scenes().activeSceneIndex());
@@ -200,12 +200,12 @@ void Gamemanager::clickNext() {
 }
 
 void Gamemanager::skipLevel() {
-    guarded("skipLevel", [&] { skipedd = true; });
+    guarded([&] { skipedd = true; });
     requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
 }
 
 void Gamemanager::Skiped() {
-    guarded("Skiped", [&] {
+    guarded([&] {
         time().timeScale = 1;
         Progression::parkingLevelPassed(store(), level);
         if (level >= Keys::kParkingLevels) {
@@ -225,7 +225,7 @@ void Gamemanager::SkipCameraAnim() {
 }
 
 void Gamemanager::collected() {
-    guarded("collected", [&] {
+    guarded([&] {
         audioS->playOneShot(collectionSound);
         c += Progression::kParkingStarValue;
         cointext->text = std::to_string(c);
@@ -233,15 +233,15 @@ void Gamemanager::collected() {
 }
 
 void Gamemanager::horn() {
-    guarded("horn", [&] { hornn->play(); });
+    guarded([&] { hornn->play(); });
 }
 
 void Gamemanager::horn2() {
-    guarded("horn2", [&] { hornn->stop(); });
+    guarded([&] { hornn->stop(); });
 }
 
 void Gamemanager::openurl(const std::string& urll) {
-    guarded("openurl", [&] { openUrlOrShowNotice(*this, urll, NoInternet); });
+    guarded([&] { openUrlOrShowNotice(*this, urll, NoInternet); });
 }
 
 void Gamemanager::OffIntrnetPanel() {

@@ -70,6 +70,10 @@ public:
     void OffIntrnetPanel();
 
     int coins() const { return c; }
+    // The root object of parking level `n` (1-based); null when the scene has no such level.
+    SceneObject* levelObject(int n) const {
+        return n >= 1 && n <= levelGameobj.length() ? levelGameobj[n - 1].get() : nullptr;
+    }
 
 private:
     int c = 0;

@@ -54,11 +54,11 @@ Gamemanager* playerScript::lookUpManager() {
 }
 
 void playerScript::onStart() {
-    guarded("Start", [&] { audioo = gameObject().getComponent<AudioSource>(); });
+    guarded([&] { audioo = gameObject().getComponent<AudioSource>(); });
 }
 
 void playerScript::onCollisionEnter(Collision& collision) {
-    guarded("OnCollisionEnter", [&] {
+    guarded([&] {
         if (collide) return;
         Gamemanager* manager = lookUpManager();
         SceneObject& hit = *collision.gameObject;
@@ -102,7 +102,7 @@ void playerScript::onCollisionEnter(Collision& collision) {
 }
 
 void playerScript::onTriggerEnter(Collider& other) {
-    guarded("OnTriggerEnter", [&] {
+    guarded([&] {
         SceneObject& obj = other.gameObject();
         if (obj.tag == "star") {
             lookUpManager();
@@ -119,18 +119,18 @@ void playerScript::onTriggerEnter(Collider& other) {
 }
 
 void playerScript::gameCompleat() {
-    guarded("gameCompleat", [&] { gm->GameCompleat(); });
+    guarded([&] { gm->GameCompleat(); });
 }
 
 void playerScript::blinking() {
-    guarded("blinking", [&] {
+    guarded([&] {
         if (tempMat) tempMat->color = temp;
         callLater("blinking2", 0.5f);
     });
 }
 
 void playerScript::blinking2() {
-    guarded("blinking2", [&] {
+    guarded([&] {
         aa += 1;
         if (tempMat) tempMat->color = Color(1, 0, 0, 1);
         if (aa >= 2) gm->Gamefail();
@@ -139,7 +139,7 @@ void playerScript::blinking2() {
 }
 
 void playerScript::liftup() {
-    guarded("liftup", [&] { Ref<RigidBody>(gameObject().getComponent<RigidBody>())->setKinematic(false); });
+    guarded([&] { Ref<RigidBody>(gameObject().getComponent<RigidBody>())->setKinematic(false); });
 }
 
 }  // namespace pv

@@ -34,32 +34,32 @@ void CarChange::update() {
 }
 
 void CarChange::sterrangle() {
-    guarded("sterrangle", [&] {
+    guarded([&] {
         txt1->text = generalNumber(vico->highSpeedSteerAngle);
         txt2->text = generalNumber(vico->highSpeedSteerAngleAtSpeed);
     });
 }
 
 void CarChange::increasesteerangle() {
-    guarded("increasesteerangle", [&] { vico->highSpeedSteerAngle += 0.5f; });
+    guarded([&] { vico->highSpeedSteerAngle += 0.5f; });
 }
 
 void CarChange::decreasesteerangle() {
-    guarded("decreasesteerangle", [&] { vico->highSpeedSteerAngle -= 0.5f; });
+    guarded([&] { vico->highSpeedSteerAngle -= 0.5f; });
 }
 
 // Despite the names these move the speed from which the high-speed angle applies; the top speed
 // is not touched.
 void CarChange::increasemaxspeed() {
-    guarded("increasemaxspeed", [&] { vico->highSpeedSteerAngleAtSpeed += 1; });
+    guarded([&] { vico->highSpeedSteerAngleAtSpeed += 1; });
 }
 
 void CarChange::decreasemaxspeed() {
-    guarded("decreasemaxspeed", [&] { vico->highSpeedSteerAngleAtSpeed -= 1; });
+    guarded([&] { vico->highSpeedSteerAngleAtSpeed -= 1; });
 }
 
 void CarChange::change() {
-    guarded("change", [&] {
+    guarded([&] {
         if (carA->activeSelf()) {
             carB->setActive(true);
             carA->setActive(false);

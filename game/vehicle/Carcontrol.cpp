@@ -25,7 +25,7 @@ void Carcontrol::update() {
 }
 
 void Carcontrol::buttontrue() {
-    guarded("buttontrue", [&] {
+    guarded([&] {
         steeringselect->setActive(true);
         arrowselect->setActive(false);
         Keys::control.set(store(), 1);
@@ -33,7 +33,7 @@ void Carcontrol::buttontrue() {
 }
 
 void Carcontrol::arrowtrue() {
-    guarded("arrowtrue", [&] {
+    guarded([&] {
         steeringselect->setActive(false);
         arrowselect->setActive(true);
         Keys::control.set(store(), 2);

@@ -29,13 +29,13 @@ SceneObject* breaklights::lightsOf(int cars, const Ref<SceneObject>& bus0, const
 }
 
 void breaklights::bbreak() {
-    guarded("bbreak", [&] {
+    guarded([&] {
         if (SceneObject* l = lightsOf(Keys::Cars.get(*this), lights, lights_2, lights_3)) l->setActive(true);
     });
 }
 
 void breaklights::bbreak_off() {
-    guarded("bbreak_off", [&] {
+    guarded([&] {
         if (SceneObject* l = lightsOf(Keys::Cars.get(*this), lights, lights_2, lights_3)) l->setActive(false);
     });
 }

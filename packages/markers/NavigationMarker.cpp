@@ -28,7 +28,7 @@ void NavigationMarker::lateUpdate() {
     for (NavigationTarget* t : targets) {
         Ref<NavigationTarget> keep(t);
         // One target's fault (a marker element destroyed under it) does not stop the others.
-        guarded("lateUpdate", [&] {
+        guarded([&] {
             if (showMarkers)
                 if (RectTransform* element = markerFor(*t)) place(*t, *element);
             if (!keep) return;

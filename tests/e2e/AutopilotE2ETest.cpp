@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/platform/PreferenceStore.h"
@@ -142,6 +143,60 @@ TEST_P(CareerByAutopilot, WinsFromTheMenuPaysAndUnlocksTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(Level, CareerByAutopilot, ::testing::Range(1, 11));
 
+// Both drivers win every career level with time to spare: the perfect one with at least a quarter
+// of the countdown left, the human-like one (a reaction time, keys, a lower pace, a wandering line)
+// with at least a tenth. The countdowns are sized for this in gen_career.py.
+struct Margin {
+    const char* driver;
+    double share;
+};
+
+class CareerMargins : public ::testing::TestWithParam<std::tuple<int, Margin>> {};
+
+TEST_P(CareerMargins, EachDriverWinsWithItsShareOfTheCountdownLeft) {
+    const auto [level, margin] = GetParam();
+    sampleOnly(level == 4 && std::string(margin.driver) == "human");
+    pv::test::TempDir dir;
+    seed(dir.path(), {{"LevelCompleted", level}});
+    Outcome r = parvolo({"--headless", "--autopilot", "--mode", "career", "--level", std::to_string(level), "--driver",
+                         margin.driver, "--data-dir", dir.path(), "--date", "2025-06-03"});
+    std::printf("%s driver: %s\n", margin.driver, r.line.c_str());
+    ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 4000);
+    ASSERT_GT(r.seconds + r.left, 0) << r.line;
+    EXPECT_GE(r.left / (r.seconds + r.left), margin.share) << margin.driver << " driver: " << r.line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, CareerMargins,
+                         ::testing::Combine(::testing::Range(1, 11), ::testing::Values(Margin{"perfect", 0.25},
+                                                                                        Margin{"human", 0.10})),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).driver) + "_" +
+                                    std::to_string(std::get<0>(info.param));
+                         });
+
+// The chase gives a driver room, yet the thief still gets away from one who dawdles: a bus that
+// drives onto the start marker and then stands lets him reach his hideout 27 s in, before the
+// 30 s countdown ends (the fail panel says it was the thief, not the clock).
+TEST(CareerChase, TheThiefGetsAwayFromADriverWhoDawdles) {
+    pv::test::TempDir dir;
+    seed(dir.path(), {{"Level", 4}, {"LevelCompleted", 4}});
+    const std::string script = dir.path() + "/dawdle.txt";
+    std::ofstream(script) << "frames 120\n"
+                             "tap Panels/Instructions/Card/Start\n"
+                             "key up down\n"
+                             "seconds 4\n"
+                             "key up up\n"
+                             "key down down\n"
+                             "seconds 3\n"
+                             "key down up\n"
+                             "expect inactive @GameManager.FailPanel\n"
+                             "seconds 20\n"
+                             "expect active @GameManager.FailPanel\n"
+                             "expect text @GameManager.FailReasonText \"The thief got away.\"\n";
+    Outcome r = parvolo({"--headless", "--script", script, "--scene", "SampleScene 1", "--data-dir", dir.path()});
+    EXPECT_EQ(r.code, 0) << tail(r.output, 3000);
+}
+
 class ParkingByAutopilot : public ::testing::TestWithParam<int> {};
 
 TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
@@ -215,6 +270,9 @@ TEST(AutopilotCommandLine, SaysWhyItCannotRun) {
     Outcome badMode = parvolo({"--headless", "--autopilot", "--mode", "rally"});
     EXPECT_EQ(badMode.code, 2);
     EXPECT_NE(badMode.output.find("career, parking or freeride"), std::string::npos) << badMode.output;
+    Outcome badDriver = parvolo({"--headless", "--autopilot", "--driver", "robot"});
+    EXPECT_EQ(badDriver.code, 2);
+    EXPECT_NE(badDriver.output.find("--driver needs perfect or human"), std::string::npos) << badDriver.output;
 }
 
 TEST(AutopilotReplay, AReplayOfARecordedRunGivesTheSameHashes) {

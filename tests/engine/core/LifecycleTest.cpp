@@ -33,6 +33,9 @@ public:
         empty->setActive(false);  // throws MissingReference
         note("after");
     }
+    void GuardedBoom() {
+        guarded([&] { Boom(); });
+    }
     bool logUpdates = false;
     Ref<SceneObject> other;
 };
@@ -40,6 +43,7 @@ public:
 PV_COMPONENT(Recorder) {
     t.field("logUpdates", &Recorder::logUpdates).optionalField("other", &Recorder::other).op("Ping", &Recorder::Ping).op(
         "Boom", &Recorder::Boom);
+    t.op("GuardedBoom", &Recorder::GuardedBoom);
 }
 
 class LifecycleTest : public ::testing::Test {
@@ -154,6 +158,34 @@ TEST_F(LifecycleTest, GuardedOperationKeepsEarlierStepsAndLogsOneLine) {
     EXPECT_EQ(journal.back(), "G:before");
     EXPECT_EQ(app.log().lines().size(), before + 1);
     EXPECT_NE(app.log().lines().back().text.find("MissingReference"), std::string::npos);
+}
+
+TEST_F(LifecycleTest, AGuardWithoutANameLogsTheOperationItIsWrittenIn) {
+    app.loadBuilt("Guard", [](Scene& s) { s.createObject("G")->addComponent<Recorder>(); });
+    auto* r = app.engine().find("G")->getComponent<Recorder>();
+    // Called the way a button or a delayed call calls it: by its registered name.
+    const OpInfo* op = TypeRegistry::instance().op(r->typeInfo(), "GuardedBoom");
+    ASSERT_NE(op, nullptr);
+    op->call(*r, OpArg::none());
+    EXPECT_EQ(app.log().count("Recorder.GuardedBoom: MissingReference"), 1u);
+}
+
+TEST(FunctionName, TakesTheBareNameOutOfACompilersSignature) {
+    struct Case {
+        const char* signature;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"void pv::Gamemanager::GameCompleat()", "GameCompleat"},
+        {"virtual void Recorder::onStart()", "onStart"},
+        {"bool Gamemanager::fail(const std::string&)", "fail"},
+        {"Gamemanager::onStart()::<lambda()>", "onStart"},                       // a lambda (GCC)
+        {"auto Bus::update()::(anonymous class)::operator()() const", "update"},  // a lambda (clang)
+        {"void Pool<T>::grow() [with T = int]", "grow"},
+        {"main", "main"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(functionName(c.signature), c.name) << c.signature;
 }
 
 TEST_F(LifecycleTest, AFaultyCallbackDoesNotStopTheFrame) {

@@ -36,7 +36,7 @@ TEST(AutopilotPedals, EachSituationGetsThePedalAPlayerWouldUse) {
         BusState bus;
         bus.speed = c.speed;
         bus.reversing = c.reversing;
-        DriveInputs in = RouteDriver::pedals(bus, c.wanted, 0.3f);
+        BusInput in = RouteDriver::pedals(bus, c.wanted, 0.3f);
         EXPECT_EQ(in.throttle > 0, c.throttle) << c.name;
         EXPECT_EQ(in.brake > 0, c.brake) << c.name;
         EXPECT_EQ(in.handbrake, c.handbrake) << c.name;
@@ -77,7 +77,7 @@ struct ModelBus {
         s.maxSteerDegrees = lock();
         return s;
     }
-    void step(const DriveInputs& in, float dt) {
+    void step(const BusInput& in, float dt) {
         if (!reversing && in.brake > 0.1f && in.throttle < 0.05f && std::fabs(v) < 0.3f) still += dt;
         else if (!reversing) still = 0;
         if (still >= 0.3f) reversing = true, still = 0;

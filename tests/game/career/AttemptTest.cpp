@@ -47,6 +47,14 @@ class CareerAttempt : public CareerScene {
     }
     Collider& colliderOf(const std::string& path) { return colliderOf(*find(path)); }
     Collider& busCollider() { return colliderOf(bus()); }
+    // A new game at `level`, past its first second and its instructions.
+    void newAttempt(int level) {
+        HeadlessApp next;
+        std::swap(app, next);
+        load(level);
+        app.run(1);
+        start();
+    }
     template <class T>
     T& script(const std::string& path) {
         SceneObject* o = find(path);
@@ -163,11 +171,7 @@ TEST_F(CareerAttempt, AnAttemptEndsOnceWhateverComesAfterTheEnd) {
     };
     for (const AttemptCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        load(c.level);
-        app.run(1);
-        start();
+        newAttempt(c.level);
         app.step();
         c.end(*this);
         ASSERT_EQ(gm->attempt().failed(), c.failed);
@@ -207,11 +211,7 @@ TEST_F(CareerAttempt, NoDeviceDrivesTheBusBehindAPanelThatEndsOrHoldsPlay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        load(c.level);
-        app.run(1);
-        start();
+        newAttempt(c.level);
         app.run(0.5);
         c.panel(*this);
         ASSERT_TRUE(shown(c.shownPanel));
@@ -273,11 +273,7 @@ TEST_F(CareerAttempt, TheFailPanelSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        load(c.level);
-        app.run(1);
-        start();
+        newAttempt(c.level);
         app.step();
         c.fail(*this);
         ASSERT_TRUE(shown("Panels/Fail"));
@@ -354,11 +350,7 @@ TEST_F(CareerAttempt, TheFireLevelEndsWhenBothFiresItsPageNamesAreOut) {
     for (Case c : {Case{"the car alone", false, true}, Case{"the building alone", true, false},
                    Case{"both", true, true}}) {
         SCOPED_TRACE(c.name);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        load(9);
-        app.run(1);
-        start();
+        newAttempt(9);
         app.step();
         EXPECT_NE(find("Panels/Instructions/Card/Page9/Body")->getComponent<Text>()->text.find("both fires"),
                   std::string::npos);

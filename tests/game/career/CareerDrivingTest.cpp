@@ -1,7 +1,7 @@
 // Every career level of the real scene driven by a good driver (CareerDriver: the keyboard keys
 // of the on-screen controls) from the closing of the instructions to the complete panel. Each must
 // be won, with about a quarter of its countdown left: the countdowns are sized from these runs
-// (GOOD_RUN_SECONDS in content/scenes/career/gen_career.py; the test prints what it measures).
+// (GOOD_RUN_SECONDS in scripts/gen_career.py; the test prints what it measures).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -187,7 +187,9 @@ TEST_P(CareerLevels, AGoodDriverWinsWithAboutAQuarterOfTheTimeLeft) {
     ASSERT_TRUE(r.won) << "level " << level << (r.failed ? " failed" : " not finished") << " after "
                        << r.seconds << " s";
     EXPECT_FALSE(r.failed);
-    EXPECT_GT(r.fill, 0.6f) << "the countdown is too generous for level " << level;
+    // The countdowns are sized for the human-like and perfect autopilots too (gen_career.py), and
+    // the chase's for the thief's run to his hideout, so this driver may finish with more left.
+    EXPECT_GT(r.fill, 0.4f) << "the countdown is too generous for level " << level;
     EXPECT_LT(r.fill, 0.85f) << "too little time left on level " << level;
     EXPECT_EQ(store().GetInt("Cash"), 200);
     EXPECT_EQ(store().GetInt("LevelCompleted"), std::min(level + 1, 10));

@@ -28,6 +28,7 @@
 #include "tests/game/career/CareerDriver.h"
 #include "tests/game/career/CareerScene.h"
 #include "tests/support/Files.h"
+#include "tests/support/GeneratedContent.h"
 #include "tests/support/RunBinary.h"
 
 namespace pv::test {
@@ -37,20 +38,7 @@ namespace fs = std::filesystem;
 const std::string kSource = PARVOLO_SOURCE_DIR;
 
 TEST(CareerContent, TheCommittedFilesAreWhatTheGeneratorWrites) {
-    TempDir dir;
-    auto gen = runCommand("python3 " + shellQuoted(kSource + "/content/scenes/career/gen_career.py") +
-                          " --out " + shellQuoted(dir.path()));
-    ASSERT_EQ(gen.status, 0) << gen.output;
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-        if (!entry.is_regular_file()) continue;
-        fs::path rel = fs::relative(entry.path(), dir.path());
-        EXPECT_TRUE(readFile(entry.path()) == readFile(kSource + "/content/scenes/" + rel.string()))
-            << "content/scenes/" << rel.string()
-            << " differs from what content/scenes/career/gen_career.py writes: run it and commit its output";
-        ++compared;
-    }
-    EXPECT_EQ(compared, 11);
+    EXPECT_EQ(expectRegeneratesCommitted("gen_career.py"), 11);  // the scene and its ten levels
 }
 
 using CareerStart = CareerScene;

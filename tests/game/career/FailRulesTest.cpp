@@ -39,6 +39,34 @@ class FailRulesTest : public CareerTest {
         return v;
     }
     bool moving(const std::string& name) { return find(name)->getComponent<WaypointFollower>()->enabled(); }
+    // The two escorted vans of level 5 and the distance rule on the second.
+    distanceFail* escort(Scene& s) {
+        SceneObject* e1 = vehicle(s, "Escort1", "Enemy");
+        SceneObject* e2 = vehicle(s, "Escort2", "Enemy");
+        auto* l13 = object(s, "EscortStart")->addComponent<Level13>();
+        l13->Enemy = e1;
+        l13->Enemy1 = e2;
+        auto* rule = e2->addComponent<distanceFail>();
+        rule->object2 = e2;
+        rule->gm = gm;
+        rule->l13 = l13;
+        return rule;
+    }
+    // The race of level 7: one rival and the finish gate.
+    void race(Scene& s) {
+        SceneObject* rival = vehicle(s, "Rival", "Enemy");
+        auto* race = object(s, "RaceCutscene", false)->addComponent<cutscene11>();
+        race->enemy.push_back(rival);
+        auto* finish = object(s, "Finish")->addComponent<endPointLevel11>();
+        finish->l11 = race;
+        finish->enmy.push_back(rival);
+    }
+    // A new attempt in a new game, for the next case of a table.
+    void restart() {
+        HeadlessApp next;
+        std::swap(app, next);
+        SetUp();
+    }
 };
 
 struct FailCase {
@@ -95,21 +123,10 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
     };
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.rule);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        SetUp();
+        restart();
         extra = [this](Scene& s) {
             object(s, "Water")->addComponent<WaterFail>();
-            SceneObject* e1 = vehicle(s, "Escort1", "Enemy");
-            SceneObject* e2 = vehicle(s, "Escort2", "Enemy");
-            auto* l13 = object(s, "EscortStart")->addComponent<Level13>();
-            l13->Enemy = e1;
-            l13->Enemy1 = e2;
-            auto* rule = e2->addComponent<distanceFail>();
-            rule->object2 = e2;
-            rule->gm = gm;
-            rule->l13 = l13;
-            rule->setEnabled(false);
+            escort(s)->setEnabled(false);
             SceneObject* thief = vehicle(s, "Thief", "Enemy");
             auto* catcher = thief->addComponent<EnemyCatch>();
             catcher->FailPanel = gm->FailPanel;
@@ -117,12 +134,7 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
             catcher->imge = catcher->abc->addComponent<Image>();
             object(s, "Getaway")->addComponent<endpointLevel04>()->gm = gm;
             object(s, "Escape")->addComponent<prisonerend>()->gm = gm;
-            SceneObject* rival = vehicle(s, "Rival", "Enemy");
-            auto* race = object(s, "RaceCutscene", false)->addComponent<cutscene11>();
-            race->enemy.push_back(rival);
-            auto* finish = object(s, "Finish")->addComponent<endPointLevel11>();
-            finish->l11 = race;
-            finish->enmy.push_back(rival);
+            race(s);
         };
         load(1);
         gm->Instruction_Next();
@@ -141,34 +153,15 @@ TEST_F(FailRulesTest, EachRuleShowsTheFailPanelWithItsOwnSideEffects) {
 }
 
 TEST_F(FailRulesTest, RuleSpecificStopsAndTheRaceLossLogLine) {
-    extra = [this](Scene& s) {
-        SceneObject* e1 = vehicle(s, "Escort1", "Enemy");
-        SceneObject* e2 = vehicle(s, "Escort2", "Enemy");
-        auto* l13 = object(s, "EscortStart")->addComponent<Level13>();
-        l13->Enemy = e1;
-        l13->Enemy1 = e2;
-        auto* rule = e2->addComponent<distanceFail>();
-        rule->object2 = e2;
-        rule->gm = gm;
-        rule->l13 = l13;
-    };
+    extra = [this](Scene& s) { escort(s); };
     load(5);
     find("Escort2")->transform().setPosition(bus().transform().position() + Vector3(0, 0, 80));
     app.step();
     EXPECT_FALSE(moving("Escort1"));
     EXPECT_FALSE(moving("Escort2"));
     // The race is lost in an attempt of its own: this one has already ended.
-    HeadlessApp fresh;
-    std::swap(app, fresh);
-    SetUp();
-    extra = [this](Scene& s) {
-        SceneObject* rival = vehicle(s, "Rival", "Enemy");
-        auto* race = object(s, "RaceCutscene", false)->addComponent<cutscene11>();
-        race->enemy.push_back(rival);
-        auto* finish = object(s, "Finish")->addComponent<endPointLevel11>();
-        finish->l11 = race;
-        finish->enmy.push_back(rival);
-    };
+    restart();
+    extra = [this](Scene& s) { race(s); };
     load(7);
     find("Finish")->getComponent<endPointLevel11>()->onTriggerEnter(*find("Rival")->getComponent<Collider>());
     EXPECT_FALSE(moving("Rival"));
@@ -182,19 +175,9 @@ TEST_F(FailRulesTest, EscortRuleHoldsAtFiftyAndFailsJustPastIt) {
     };
     for (Case c : {Case{49.0f, false}, Case{50.0f, false}, Case{50.01f, true}}) {
         SCOPED_TRACE(c.distance);
-        HeadlessApp fresh;
-        std::swap(app, fresh);
-        SetUp();
+        restart();
         extra = [this](Scene& s) {
-            SceneObject* e1 = vehicle(s, "Escort1", "Enemy");
-            SceneObject* e2 = vehicle(s, "Escort2", "Enemy");
-            auto* l13 = object(s, "EscortStart")->addComponent<Level13>();
-            l13->Enemy = e1;
-            l13->Enemy1 = e2;
-            auto* rule = e2->addComponent<distanceFail>();
-            rule->object2 = e2;
-            rule->gm = gm;
-            rule->l13 = l13;
+            escort(s);
         };
         load(5);
         find("Escort2")->getComponent<WaypointFollower>()->setEnabled(false);

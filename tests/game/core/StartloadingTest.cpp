@@ -146,7 +146,7 @@ TEST_F(StartloadingTest, UnsetLabelSkipsTheRestOfEachFrame) {
     app.step(3);
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f) << "step 1 runs every frame";
     EXPECT_EQ(requested(), "") << "the steps after the label never run";
-    EXPECT_EQ(app.log().count("Startloading.Update: MissingReference"), 3u);
+    EXPECT_EQ(app.log().count("Startloading.update: MissingReference"), 3u);
 }
 
 }  // namespace

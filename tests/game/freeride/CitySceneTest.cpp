@@ -22,6 +22,7 @@
 #include "packages/vehicle/BusController.h"
 #include "packages/waypoints/WaypointFollower.h"
 #include "tests/support/Files.h"
+#include "tests/support/GeneratedContent.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/RunBinary.h"
 
@@ -37,21 +38,7 @@ const std::string kContent = kSource + "/content";
 using test::readFile;
 
 TEST(CityGenerator, RegeneratingGivesTheSameFiles) {
-    test::TempDir dir;
-    auto gen = test::runCommand("python3 " + test::shellQuoted(kSource + "/scripts/gen_city.py") + " --out " +
-                                test::shellQuoted(dir.path()));
-    ASSERT_EQ(gen.status, 0) << gen.output;
-    int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path() + "/content")) {
-        if (!entry.is_regular_file()) continue;
-        fs::path rel = fs::relative(entry.path(), dir.path());
-        fs::path committed = fs::path(kSource) / rel;
-        ASSERT_TRUE(fs::exists(committed)) << rel << " is generated but not committed";
-        EXPECT_TRUE(readFile(entry.path()) == readFile(committed))
-            << rel << " differs from what scripts/gen_city.py makes: run it and commit its output";
-        ++compared;
-    }
-    EXPECT_GE(compared, 7);
+    EXPECT_GE(test::expectRegeneratesCommitted("gen_city.py"), 7);
 }
 
 class FreeRideScene : public ::testing::Test {

@@ -18,6 +18,7 @@
 #include "game/core/Scenes.h"
 #include "game/menu/gui.h"
 #include "tests/support/Files.h"
+#include "tests/support/GeneratedContent.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/RunBinary.h"
 
@@ -32,14 +33,7 @@ const std::string kContent = kSource + "/content";
 using test::readFile;
 
 TEST(MainMenuContent, TheCommittedSceneIsWhatTheGeneratorWrites) {
-    test::TempDir dir;
-    auto gen = test::runCommand("python3 " + test::shellQuoted(kSource + "/scripts/gen_menu.py") + " --out " +
-                                test::shellQuoted(dir.path()));
-    ASSERT_EQ(gen.status, 0) << gen.output;
-    EXPECT_TRUE(readFile(dir.path() + "/content/scenes/MainMenu.json") ==
-                readFile(kContent + "/scenes/MainMenu.json"))
-        << "content/scenes/MainMenu.json differs from what scripts/gen_menu.py makes: run it and commit its "
-           "output";
+    EXPECT_EQ(test::expectRegeneratesCommitted("gen_menu.py"), 1);
 }
 
 TEST(MainMenuContent, AHeadlessScriptFromAFreshStoreReachesCareerLevelOnesLoadingBar) {
