@@ -151,7 +151,13 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 emcmake cmake -S "$root/app/web" -B "$game" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPARVOLO_WEB_DEPS="$deps" -DPARVOLO_WERROR="$werror" "${launcher[@]}" >/dev/null
-cmake --build "$game" -- -j"$jobs"
+cmake --build "$game" -- -j"$jobs" 2>&1 | tee "$game/build.log" || {
+  if grep -q -E "redefinition of|different language linkage|conflicting types" "$game/build.log"; then
+    echo "web.sh: a file-local name clashes with another source's in a batch; add the file named" \
+      "above to the list of sources compiled on their own in app/web/CMakeLists.txt" >&2
+  fi
+  exit 1
+}
 site="$game/site"
 mkdir -p "$site"
 for f in parvolo.html parvolo.js parvolo.wasm parvolo.data; do cp -f "$game/$f" "$site/$f"; done
