@@ -1277,26 +1277,39 @@ def free_ride_scene(rng, city):
         button("Home", "Menu", (0.5, 0.5), (0, -156), (380, 80), "home", "#56606b", "home"),
     ], subtitle="The ride is over.")
     settings_children = [
-        ui("Title", pos=(0, 205), size=(600, 60), components=[text("Driving", 44, "#ffffff", bold=True)]),
-        ui("ControlsLabel", pos=(0, 140), size=(600, 40), components=[text("Controls", 28, "#c8d2dc")]),
-        ui("Wheel", pos=(-130, 70), size=(220, 84), components=[
+        ui("Title", pos=(0, 238), size=(600, 60), components=[text("Driving", 44, "#ffffff", bold=True)]),
+        ui("ControlsLabel", pos=(0, 178), size=(600, 40), components=[text("Controls", 28, "#c8d2dc")]),
+        ui("Wheel", pos=(-130, 112), size=(220, 84), components=[
             image("#2f80ed", rounded((220, 84))),
             {"component": "Button", "onClick": [call("buttontrue", None, "Panels/Settings/Card",
                                                      "Carcontrol")]}], children=[
             ui("Label", size=(200, 84), components=[text("Wheel", 30, bold=True)]),
             ui("Selected", pos=(0, -52), size=(160, 8), components=[image("#ffd21e", rounded((160, 8)))])]),
-        ui("Arrows", pos=(130, 70), size=(220, 84), components=[
+        ui("Arrows", pos=(130, 112), size=(220, 84), components=[
             image("#2f80ed", rounded((220, 84))),
             {"component": "Button", "onClick": [call("arrowtrue", None, "Panels/Settings/Card",
                                                      "Carcontrol")]}], children=[
             ui("Label", size=(200, 84), components=[text("Arrows", 30, bold=True)]),
             ui("Selected", pos=(0, -52), size=(160, 8), active=False, components=[image("#ffd21e", rounded((160, 8)))])]),
     ]
+    # The steering sensitivity, the same setting as the menu's (Carcontrol stores it).
+    steering = "Panels/Settings/Card/SteeringSlider"
+    settings_children += [
+        ui("SteeringLabel", pos=(-150, 20), size=(280, 50), components=[text("Steering", 26, "#ffffff", "MiddleLeft")]),
+        ui("SteeringSlider", pos=(150, 20), size=(260, 26), components=[
+            image("#56606b", rounded((260, 26), 13)),
+            {"component": "Slider", "minValue": 0.5, "maxValue": 2, "value": 1, "fillRect": steering + "/Fill",
+             "handleRect": steering + "/Handle"}], children=[
+            ui("Fill", stretch=True, components=[image("#27ae60", rounded((260, 26), 13), raycast=False)]),
+            ui("Handle", size=(40, 40), components=[image("#ffffff", {"type": "circle"})]),
+            ui("Gentle", pos=(-70, -30), size=(120, 24), components=[text("gentle", 20, "#9aa6b2", "MiddleLeft")]),
+            ui("Quick", pos=(70, -30), size=(120, 24), components=[text("quick", 20, "#9aa6b2", "MiddleRight")])]),
+    ]
     tuning_rows = []
     for row, (label, field, up, down) in enumerate([
             ("Steering at speed", "Angle", "increasesteerangle", "decreasesteerangle"),
             ("From speed (km/h)", "Speed", "increasemaxspeed", "decreasemaxspeed")]):
-        y = -40 - row * 90
+        y = -65 - row * 85
         tuning_rows += [
             ui(field + "Label", pos=(-150, y), size=(280, 60), components=[text(label, 26, "#ffffff", "MiddleLeft")]),
             button(field + "Down", "-", (0.5, 0.5), (60, y), (64, 64), down, "#56606b", font=40,
@@ -1308,12 +1321,13 @@ def free_ride_scene(rng, city):
     settings_children.append(ui("Tuning", stretch=True, components=[
         {"component": "CarChange", "carA": "Bus0", "carB": "Bus1", "txt1": "Panels/Settings/Card/Tuning/AngleValue",
          "txt2": "Panels/Settings/Card/Tuning/SpeedValue", "vico": "Bus0"}], children=tuning_rows))
-    settings_children.append(button("Close", "Done", (0.5, 0.5), (0, -230), (300, 76), "CloseSettings", "#27ae60"))
+    settings_children.append(button("Close", "Done", (0.5, 0.5), (0, -228), (300, 76), "CloseSettings", "#27ae60"))
     settings = ui("Settings", stretch=True, active=False, components=[image("#0a121ab0")], children=[
         {"name": "Card", "components": [
-            {"component": "RectTransform", "sizeDelta": [680, 540]}, image("#1c2733f2", rounded((680, 540), 28)),
+            {"component": "RectTransform", "sizeDelta": [680, 580]}, image("#1c2733f2", rounded((680, 580), 28)),
             {"component": "Carcontrol", "steeringselect": "Panels/Settings/Card/Wheel/Selected",
-             "arrowselect": "Panels/Settings/Card/Arrows/Selected"}], "children": settings_children}])
+             "arrowselect": "Panels/Settings/Card/Arrows/Selected", "sensitivity": steering}],
+            "children": settings_children}])
     no_internet = ui("NoInternet", (0.5, 0), (0, 150), (520, 80), active=False, components=[
         image("#c0392bf0", rounded((520, 80)))], children=[ui("Label", size=(500, 70), components=[
             text("No internet connection", 30, bold=True)])])

@@ -16,8 +16,9 @@ What is where (object paths):
                           garage (TouchOrbit, switched by the garage), held zoom (My_camera)
   Depot/Turntable/Bus0..2 the three buses on a turning platform (RoutationCon)
   MenuCanvas/...          main, garage, mode and level panels, the top bar with the cash
-  NoticeCanvas/...        daily gift, not enough cash, no internet, quit, privacy (over the rest)
-  VolumeSliders           the settings card (volumes, graphics quality)
+  NoticeCanvas/...        daily gift, not enough cash, privacy, quit, no internet (over the rest,
+                          each over the ones before it)
+  VolumeSliders           the settings card (volumes, graphics quality, controls, steering), modal
   LoadingBar              the loading screen, opened by the menu
 
 Shared bus materials: "BusPaint0" (and "BusPaint0Doors" for bus 0's door leaves), "BusPaint1",
@@ -511,39 +512,68 @@ def notices():
         button("Accept", (0, -160), (300, 80), "ACCEPT", [menu_op("Acceptprivacy")], GREEN, caption_size=36,
                interactable=False),
     ])], active=True)
+    # Later ones draw over earlier ones: the quit panel over the privacy notice (the back key opens
+    # it from there too), and the no-internet notice over whatever asked for it.
     return obj("NoticeCanvas", [fill(), {"component": "Canvas", "sortingOrder": 45}], [
-        daily_gift(), not_enough, no_internet, quit_panel, privacy], layer="UI")
+        daily_gift(), not_enough, privacy, quit_panel, no_internet], layer="UI")
 
 
-# --- settings card (the volume sliders prefab with the quality choice added) ------------------------
+# --- settings card (the volume sliders prefab with quality, controls and steering added) ------------
+# The card covers the whole screen (dimmed, taking every touch) while it is open; its panel holds
+# the choices. The control scheme and the steering sensitivity are the same settings free ride
+# offers, so a player who never buys free ride can choose them too.
+SETTINGS = "VolumeSliders/Card"
+
 
 def settings():
     def quality(name, x, caption, op):
-        return obj(name, [rect((x, -120), (170, 60)), image(rounded(170, 60, 16), GREY),
-                          {"component": "Toggle", "isOn": False, "group": "VolumeSliders/Card/Quality",
-                           "graphic": "VolumeSliders/Card/Quality/%s/On" % name,
+        return obj(name, [rect((x, 15), (170, 60)), image(rounded(170, 60, 16), GREY),
+                          {"component": "Toggle", "isOn": False, "group": SETTINGS + "/Quality",
+                           "graphic": SETTINGS + "/Quality/%s/On" % name,
                            "onValueChanged": [menu_op(op)]}], [
             obj("On", [fill(), image(rounded(170, 60, 16), YELLOW, raycast=False)]),
             label("Label", caption, 28, WHITE, (0, 0), (170, 60), bold=True)])
 
-    def move(y):
-        return {"components": {"RectTransform": {"anchoredPosition": [0, y]}}}
+    def scheme(name, x, caption, op, selected):
+        return obj(name, [rect((x, -100), (220, 64)), image(rounded(220, 64, 16), BLUE),
+                          {"component": "Button", "onClick": [CLICK, bind(SETTINGS, "Carcontrol", op)]}], [
+            label("Label", caption, 28, WHITE, (0, 0), (220, 64), bold=True),
+            obj("Selected", [rect((0, -40), (160, 8)), image(rounded(160, 8, 4), YELLOW, raycast=False)],
+                active=selected)])
 
+    def move(y, x=None):
+        return {"components": {"RectTransform": {"anchoredPosition": [0 if x is None else x, y]}}}
+
+    steering = SETTINGS + "/SteeringSlider"
     return {"prefab": "VolumeSliders", "overrides": {
-        "Card": {"components": {"RectTransform": {"sizeDelta": [640, 500]},
-                                "Image": {"sprite": rounded(640, 500, 28), "color": "#172330f6"}},
+        "Card": {"addComponents": [{"component": "Carcontrol", "steeringselect": SETTINGS + "/Wheel/Selected",
+                                    "arrowselect": SETTINGS + "/Arrows/Selected", "sensitivity": steering}],
                  "children": [
-                     label("QualityLabel", "Graphics", 32, WHITE, (-200, -62), (160, 50), align="MiddleLeft"),
-                     obj("Quality", [rect((0, 0), (640, 500)), {"component": "ToggleGroup", "allowSwitchOff": False}], [
+                     label("QualityLabel", "Graphics", 32, WHITE, (-200, 68), (160, 50), align="MiddleLeft"),
+                     obj("Quality", [rect((0, 0), (640, 60)), {"component": "ToggleGroup", "allowSwitchOff": False}], [
                          quality("Low", -190, "LOW", "qualitysettinglow"),
                          quality("Medium", 0, "MEDIUM", "qualitysettingmedium"),
-                         quality("High", 190, "HIGH", "qualitysettinghigh")])]},
-        "Card/Title": move(196),
-        "Card/MusicLabel": {"components": {"RectTransform": {"anchoredPosition": [-200, 110]}}},
-        "Card/MusicSlider": {"components": {"RectTransform": {"anchoredPosition": [70, 110]}}},
-        "Card/SoundLabel": {"components": {"RectTransform": {"anchoredPosition": [-200, 26]}}},
-        "Card/SoundSlider": {"components": {"RectTransform": {"anchoredPosition": [70, 26]}}},
-        "Card/Close": move(-204),
+                         quality("High", 190, "HIGH", "qualitysettinghigh")]),
+                     label("ControlsLabel", "Controls", 32, WHITE, (-200, -46), (160, 50), align="MiddleLeft"),
+                     # The wheel is what the driving controls show until a choice is stored.
+                     scheme("Wheel", -120, "WHEEL", "buttontrue", True),
+                     scheme("Arrows", 120, "ARROWS", "arrowtrue", False),
+                     label("SteeringLabel", "Steering", 32, WHITE, (-200, -170), (160, 50), align="MiddleLeft"),
+                     obj("SteeringSlider", [rect((70, -170), (360, 28)), image(rounded(360, 28, 14), GREY),
+                                            {"component": "Slider", "minValue": 0.5, "maxValue": 2, "value": 1,
+                                             "fillRect": steering + "/Fill", "handleRect": steering + "/Handle"}], [
+                         obj("Fill", [fill(), image(rounded(360, 28, 14), "#30c060", raycast=False)]),
+                         obj("Handle", [rect((0, 0), (44, 44)), image({"type": "circle"}, WHITE)]),
+                         label("Gentle", "gentle", 20, MUTED, (-130, -28), (120, 26), align="MiddleLeft"),
+                         label("Quick", "quick", 20, MUTED, (130, -28), (120, 26), align="MiddleRight")])]},
+        "Card/Panel": {"components": {"RectTransform": {"sizeDelta": [680, 580]},
+                                      "Image": {"sprite": rounded(680, 580, 28), "color": "#172330f6"}}},
+        "Card/Title": move(246),
+        "Card/MusicLabel": move(185, -200),
+        "Card/MusicSlider": move(185, 70),
+        "Card/SoundLabel": move(125, -200),
+        "Card/SoundSlider": move(125, 70),
+        "Card/Close": move(-250),
     }}
 
 

@@ -185,10 +185,11 @@ void AdsManager::LoadPubraRewardedInterstitialAd() {
 }
 
 void AdsManager::LoadVidraAd() {
+    // Each placement is loaded again once it has been shown, whatever the other one holds.
     VidraSdk& v = vidra();
-    if (v.isReady(videoZoneId) || v.isReady(rewardVideoZoneId) || !v.isInitialized()) return;
-    v.load(videoZoneId);
-    v.load(rewardVideoZoneId);
+    if (!v.isInitialized()) return;
+    if (!v.isReady(videoZoneId)) v.load(videoZoneId);
+    if (!v.isReady(rewardVideoZoneId)) v.load(rewardVideoZoneId);
 }
 
 // ---- banner -----------------------------------------------------------------------------------
@@ -251,42 +252,60 @@ void AdsManager::ShowInterstitialAd(InterstitialAdnetwork adNetwork) {
 }
 
 void AdsManager::ShowRewardedVideoAd(RewardedAdnetwork adNetwork) {
+    // A request that shows nothing leaves no reward pending for a later video.
+    if (!showRewarded(adNetwork)) RewardFlags::clear();
+}
+
+bool AdsManager::showRewarded(RewardedAdnetwork adNetwork) {
     // Each rewarded ad that is shown may grant once: the guard opens again for it.
     auto showPubraVideo = [this] {
         if (!rewardBasedVideoAd || !rewardBasedVideoAd->isLoaded()) return false;
-        showad = false;
         rewardBasedVideoAd->show();
+        if (rewardBasedVideoAd->isLoaded()) return false;  // another full-screen ad is up
+        showad = false;
         return true;
     };
     auto showRewardedInterstitial = [this] {
-        if (!rewardedInterstitialAd) return;
-        showad = false;
+        std::shared_ptr<PubraRewardedInterstitial> ad = rewardedInterstitialAd;
+        if (!ad || ad->used()) return false;
         std::weak_ptr<MainThreadQueue> queue = events_;
-        rewardedInterstitialAd->show([queue, this](const Reward& r) {
+        ad->OnAdClosed.add(
+            onMain("RewardedInterstitialClosed", &AdsManager::HandleRewardedInterstitialClosed));
+        ad->show([queue, this](const Reward& r) {
             if (auto q = queue.lock())
                 q->post([this, r] { guarded("UserEarnedRewardCallback", [&] { UserEarnedRewardCallback(r); }); });
         });
+        if (!ad->used()) return false;
+        showad = false;
+        return true;
     };
-    VidraSdk& v = vidra();
+    auto showVidra = [this](bool withResult) {
+        VidraSdk& v = vidra();
+        if (!v.isInitialized() || !v.isReady(rewardVideoZoneId)) return false;
+        if (!withResult) {
+            // Shown without a result callback, so nothing will answer a request.
+            v.show(rewardVideoZoneId);
+            return false;
+        }
+        showad = false;
+        std::weak_ptr<MainThreadQueue> queue = events_;
+        v.show(rewardVideoZoneId, [queue, this](ShowResult r) {
+            if (auto q = queue.lock())
+                q->post([this, r] { guarded("HandleShowResult", [&] { HandleShowResult(r); }); });
+        });
+        return true;
+    };
     switch (adNetwork) {
-        case RewardedAdnetwork::PubraRewardedVideo: showPubraVideo(); break;
-        case RewardedAdnetwork::PubraRewardedInterstitial: showRewardedInterstitial(); break;
+        case RewardedAdnetwork::PubraRewardedVideo:
+            return showPubraVideo();
+        case RewardedAdnetwork::PubraRewardedInterstitial:
+            return showRewardedInterstitial();
         case RewardedAdnetwork::VidraRewardedVideo:
-            if (v.isInitialized() && v.isReady(rewardVideoZoneId)) v.show(rewardVideoZoneId);
-            break;
+            return showVidra(false);
         case RewardedAdnetwork::VidraRewardedVideoOrPubraRewardedVideoOrRewardedInterstitial:
-            if (v.isInitialized() && v.isReady(rewardVideoZoneId)) {
-                showad = false;
-                std::weak_ptr<MainThreadQueue> queue = events_;
-                v.show(rewardVideoZoneId, [queue, this](ShowResult r) {
-                    if (auto q = queue.lock())
-                        q->post([this, r] { guarded("HandleShowResult", [&] { HandleShowResult(r); }); });
-                });
-            } else if (!showPubraVideo()) {
-                showRewardedInterstitial();
-            }
-            break;
-        default: break;
+            return showVidra(true) || showPubraVideo() || showRewardedInterstitial();
+        default:
+            return false;
     }
 }
 
@@ -303,9 +322,11 @@ void AdsManager::UserEarnedRewardCallback(const Reward&) {
 }
 
 void AdsManager::HandleShowResult(ShowResult result) {
-    if (result != ShowResult::Finished) return;
-    log().info("Video completed. User rewarded  credits.");
-    grantReward();
+    if (result == ShowResult::Finished) {
+        log().info("Video completed. User rewarded  credits.");
+        grantReward();
+    }
+    rewardedAdGone();
 }
 
 void AdsManager::HandleOnBannerAdLoaded(void*, const AdEventArgs&) {
@@ -329,8 +350,18 @@ void AdsManager::HandleRewardedAdFailedToLoad(void*, const AdEventArgs& args) {
     log().info("HandleRewardedAdFailedToLoad event received with message: " + args.message);
 }
 void AdsManager::HandleRewardedAdClosed(void*, const AdEventArgs&) {
+    rewardedAdGone();
     LoadAndRequestPubraRewardedVideoAd();
     log().info("HandleRewardedAdClosed event received");
+}
+
+void AdsManager::HandleRewardedInterstitialClosed(void*, const AdEventArgs&) {
+    rewardedAdGone();
+}
+
+void AdsManager::rewardedAdGone() {
+    // Whatever the ad gave (or did not, closed early), nothing of its request is left behind.
+    RewardFlags::clear();
 }
 
 void AdsManager::HandleUserEarnedReward(void*, const AdEventArgs&) {
@@ -353,6 +384,7 @@ void AdsManager::grantReward() {
         RewardFlags::skipedd = false;
     }
     showad = true;
+    RewardFlags::clear();  // the newest request was answered: an older one does not linger
 }
 
 // ---- callers' wrapper -------------------------------------------------------------------------
@@ -366,7 +398,18 @@ void requestInterstitial(Component& caller, InterstitialAdnetwork network) {
 }
 
 void requestRewardedVideo(Component& caller, RewardedAdnetwork network) {
-    withAds(caller, "ShowRewardedVideoAd", [network](AdsManager& ads) { ads.ShowRewardedVideoAd(network); });
+    bool asked = false;
+    withAds(caller, "ShowRewardedVideoAd", [&](AdsManager& ads) {
+        asked = true;
+        ads.ShowRewardedVideoAd(network);
+    });
+    if (!asked) RewardFlags::clear();  // no ad manager: nothing will answer the request
+}
+
+void requestReward(Component& caller, RewardRequest what, RewardedAdnetwork network) {
+    RewardFlags::showrewarded = what == RewardRequest::Cash;
+    RewardFlags::skipedd = what == RewardRequest::Skip;
+    requestRewardedVideo(caller, network);
 }
 
 }  // namespace pv

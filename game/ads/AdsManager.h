@@ -88,6 +88,8 @@ public:
     void HandleRewardedAdFailedToLoad(void* sender, const AdEventArgs& args);
     void HandleRewardedAdClosed(void* sender, const AdEventArgs& args);
     void HandleUserEarnedReward(void* sender, const AdEventArgs& args);
+    // A shown rewarded interstitial has gone (earned or closed early).
+    void HandleRewardedInterstitialClosed(void* sender, const AdEventArgs& args);
 
     // Events waiting for the main thread (tests).
     size_t pendingEvents() const { return events_->size(); }
@@ -102,6 +104,10 @@ private:
     void postToMain(const char* name, std::function<void()> fn);
     // The earned reward: 100 cash for the menu's request, else the parking skip; once per shown ad.
     void grantReward();
+    // The rewarded ad on screen has gone (paid, closed early, skipped): its request is answered.
+    void rewardedAdGone();
+    // Shows the chosen rewarded ad; false when nothing could be shown.
+    bool showRewarded(RewardedAdnetwork adNetwork);
     float loaderPeriod() const;
 
     std::shared_ptr<MainThreadQueue> events_;

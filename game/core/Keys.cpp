@@ -1,8 +1,7 @@
 #include "game/core/Keys.h"
 
 #include <array>
-#include <mutex>
-#include <set>
+#include <cstdio>
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -17,6 +16,7 @@ constexpr KeyEntry ik(const IntKey& k) { return {KeyType::Int, k.name, &k, nullp
 constexpr KeyEntry fk(const FloatKey& k) { return {KeyType::Float, k.name, nullptr, &k, nullptr}; }
 constexpr KeyEntry sk(const StringKey& k) { return {KeyType::String, k.name, nullptr, nullptr, &k}; }
 
+// clang-format off
 constexpr std::array kAll{
     ik(Mode),      ik(Level),      ik(LevelCompleted), ik(Parking),        ik(LevelCompletedparking),
     ik(Cash),      ik(Cars),       ik(Car2),           ik(Car3),           ik(red),
@@ -24,8 +24,10 @@ constexpr std::array kAll{
     ik(blue_1),    ik(purple_1),   ik(white_1),        ik(yellow_1),       ik(green_2),
     ik(blue_2),    ik(purple_2),   ik(white_2),        ik(yellow_2),       ik(BuyParkingMode),
     ik(BuyFreeMode), ik(quality),  ik(Privacy),        ik(control),        fk(musicVol),
-    fk(CurVol),    ik(dayscount),  sk(lastgiftdatetime), ik(coins),        fk(Maonnisiri),
+    fk(CurVol),    fk(sensitivity), ik(dayscount),     sk(lastgiftdatetime), ik(coins),
+    fk(Maonnisiri),
 };
+// clang-format on
 
 // Paint keys by bus and paint (Red, Green, Blue, Purple, White, Yellow); null where free.
 constexpr std::array<std::array<const IntKey*, 6>, kBuses> kPaints{{
@@ -57,6 +59,11 @@ const IntKey* busKey(int bus) {
     }
 }
 
+float steeringSensitivity(const Component& c) {
+    float v = sensitivity.get(c);
+    return v == FloatKey::missing ? kDefaultSensitivity : v;
+}
+
 std::span<const KeyEntry> all() { return kAll; }
 
 const KeyEntry* find(std::string_view name) {
@@ -68,23 +75,26 @@ const KeyEntry* find(std::string_view name) {
 }  // namespace Keys
 
 namespace {
-// An out-of-range value is reported once per key and run, not on every frame that reads it.
-void reportOutOfRange(Log* log, const char* key, const std::string& value) {
-    static std::mutex m;
-    static std::set<std::pair<const Log*, std::string>> reported;
-    {
-        std::lock_guard lock(m);
-        if (!reported.insert({log, key}).second) return;
-    }
-    if (log) log->warning(std::string("saved value of \"") + key + "\" is out of range (" + value + "); read as missing");
+// A value out of range is repaired where it is found: clamped, reported and saved back.
+void reportClamped(Log* log, const char* key, const std::string& stored, const std::string& clamped) {
+    if (log)
+        log->warning(std::string("saved value of \"") + key + "\" is out of range (" + stored +
+                     "); clamped to " + clamped + " and saved");
+}
+std::string floatText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
 }
 }  // namespace
 
 int IntKey::get(PreferenceStore& store, Log* log) const {
     int v = store.GetInt(name);
     if (accepts(v)) return v;
-    reportOutOfRange(log, name, std::to_string(v));
-    return missing;
+    int c = clamp(v);
+    reportClamped(log, name, std::to_string(v), std::to_string(c));
+    store.SetInt(name, c);
+    return c;
 }
 int IntKey::get(const Component& c) const { return get(c.store(), &c.log()); }
 void IntKey::set(PreferenceStore& store, int value) const { store.SetInt(name, value); }
@@ -93,8 +103,10 @@ bool IntKey::exists(PreferenceStore& store) const { return store.HasKey(name); }
 float FloatKey::get(PreferenceStore& store, Log* log) const {
     float v = store.GetFloat(name);
     if (accepts(v)) return v;
-    reportOutOfRange(log, name, std::to_string(v));
-    return missing;
+    float c = clamp(v);
+    reportClamped(log, name, floatText(v), floatText(c));
+    store.SetFloat(name, c);
+    return c;
 }
 float FloatKey::get(const Component& c) const { return get(c.store(), &c.log()); }
 void FloatKey::set(PreferenceStore& store, float value) const { store.SetFloat(name, value); }

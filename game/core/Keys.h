@@ -3,7 +3,8 @@
 // names keys only through these constants, so a key's spelling and type live in one place.
 //
 // A read of a missing key gives 0, 0.0 or "". A stored value outside the key's range (storage
-// edited by hand, an old build) is read as the missing value too, and logged once per run.
+// edited by hand, an old build) is clamped into the range, logged, and the clamped value saved
+// back, so the fault is reported once and the next read finds a sound value.
 #include <climits>
 #include <span>
 #include <string>
@@ -24,7 +25,10 @@ struct IntKey {
     static constexpr int missing = 0;
     constexpr bool accepts(int v) const { return v == missing || (v >= min && v <= max); }
 
-    // `log`: where an out-of-range value is reported (once per key and run).
+    // The nearest value in range (a value the game reads as missing is kept).
+    constexpr int clamp(int v) const { return accepts(v) ? v : (v < min ? min : max); }
+
+    // `log`: where an out-of-range value is reported when it is clamped and saved back.
     int get(PreferenceStore& store, Log* log = nullptr) const;
     int get(const Component& c) const;  // its store, reported on its log
     void set(PreferenceStore& store, int value) const;
@@ -35,8 +39,11 @@ struct FloatKey {
     const char* name;
     float min;
     float max;
+    float fallback = min;  // what a stored value that is not a number becomes
     static constexpr float missing = 0.0f;
     bool accepts(float v) const { return v == missing || (v >= min && v <= max); }  // NaN: false
+    // The nearest value in range; `fallback` for a value that is not a number.
+    float clamp(float v) const { return accepts(v) ? v : (v != v ? fallback : (v < min ? min : max)); }
 
     float get(PreferenceStore& store, Log* log = nullptr) const;
     float get(const Component& c) const;
@@ -77,8 +84,12 @@ inline constexpr IntKey BuyFreeMode{"BuyFreeMode", 0, 1};
 inline constexpr IntKey quality{"quality", 0, 2};
 inline constexpr IntKey Privacy{"Privacy", 0, 1};
 inline constexpr IntKey control{"control", 0, 2};  // 1 steering wheel, 2 arrow buttons
-inline constexpr FloatKey musicVol{"musicVol", 0.0f, 1.0f};
-inline constexpr FloatKey CurVol{"CurVol", 0.0f, 1.0f};
+inline constexpr FloatKey musicVol{"musicVol", 0.0f, 1.0f, 1.0f};
+inline constexpr FloatKey CurVol{"CurVol", 0.0f, 1.0f, 1.0f};
+// How quickly the steering answers the wheel, the arrows and the keys: 1 as the bus comes, up to
+// twice as quick or half as quick. Missing (never chosen) reads as 1 through steeringSensitivity.
+inline constexpr FloatKey sensitivity{"sensitivity", 0.5f, 2.0f, 1.0f};
+inline constexpr float kDefaultSensitivity = 1.0f;
 // Daily gift
 inline constexpr IntKey dayscount{"dayscount", 0, kGiftDays - 1};
 inline constexpr StringKey lastgiftdatetime{"lastgiftdatetime"};
@@ -107,6 +118,8 @@ inline constexpr IntKey yellow_2{"yellow_2", 0, 1};
 enum class Paint { Red, Green, Blue, Purple, White, Yellow };
 // The ownership key of a paint on a bus; nullptr for the bus's free paint or a bus out of range.
 const IntKey* paintKey(int bus, Paint paint);
+// The stored steering sensitivity, or 1 while the player has not chosen one.
+float steeringSensitivity(const Component& c);
 // The bus's free paint (blue, green, red for buses 0, 1, 2).
 Paint freePaint(int bus);
 // The ownership key of bus 1 or 2 ("Car2", "Car3"); nullptr for bus 0 (always owned).

@@ -14,7 +14,12 @@ PV_COMPONENT(musiccontrol) {
         .op("PlaySoundButton1", &musiccontrol::PlaySoundButton1);
 }
 
-void musiccontrol::onStart() { start(Keys::musicVol, *sliderr); }
+// The stored music volume is also the listener's: a level that muted the listener at its end, or
+// a slider moved in an earlier menu, leaves the menu as loud as the setting says.
+void musiccontrol::onStart() {
+    start(Keys::musicVol, *sliderr);
+    AudioListener::volume = src->volume;
+}
 
 void musiccontrol::ValueChangeCheck() { AudioListener::volume = follow(*sliderr); }
 

@@ -374,9 +374,8 @@ void gui::showADVidra() {
 
 void gui::reardedvideo() {
     guarded([&] {
-        if (!online()) return;
-        showrewarded = true;
-        requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
+        // Sets `showrewarded` (and clears a skip request) just before the video is asked for.
+        if (online()) requestReward(*this, RewardRequest::Cash, RewardedAdnetwork::PubraRewardedVideo);
     });
 }
 

@@ -83,14 +83,14 @@ void Gamemanager::onLoad() {
 void Gamemanager::onStart() {
     guarded([&] {
         time().timeScale = 1;
-        player[Keys::Cars.get(store())]->setActive(true);
-        level = Keys::Parking.get(store());
+        player[Keys::Cars.get(*this)]->setActive(true);
+        level = Keys::Parking.get(*this);
         leverNum->text = std::to_string(level);
         levelGameobj[level - 1]->setActive(true);
-        float curVol = Keys::CurVol.get(store());
+        float curVol = Keys::CurVol.get(*this);
         if (curVol != 0) music->volume = curVol;
         else music->mute = true;
-        AudioListener::volume = Keys::musicVol.get(store());
+        AudioListener::volume = Keys::musicVol.get(*this);
     });
 }
 
@@ -125,7 +125,7 @@ void Gamemanager::GameCompleat() {
         Progression::earnCash(store(), c);
         panelGamePlay->setActive(false);
         Progression::parkingLevelPassed(store(), level);
-        if (Keys::Parking.get(store()) == Keys::kParkingLevels) nextbtn50->setActive(false);
+        if (Keys::Parking.get(*this) == Keys::kParkingLevels) nextbtn50->setActive(false);
     });
 }
 
@@ -161,7 +161,7 @@ void Gamemanager::clickResume() {
         // A crashed or parked bus gets its driving controls back no more.
         if (running()) panelGamePlay->setActive(true);
         music->play();
-        AudioListener::volume = Keys::musicVol.get(store());
+        AudioListener::volume = Keys::musicVol.get(*this);
     });
 }
 
@@ -184,7 +184,7 @@ void Gamemanager::clickReset() {
 void Gamemanager::clickHome() {
     guarded([&] {
         time().timeScale = 1;
-        AudioListener::volume = Keys::musicVol.get(store());
+        AudioListener::volume = Keys::musicVol.get(*this);
         scenes().loadScene("MainMenu");
     });
     requestInterstitial(*this, InterstitialAdnetwork::PubraInterstitial);
@@ -200,8 +200,8 @@ void Gamemanager::clickNext() {
 }
 
 void Gamemanager::skipLevel() {
-    guarded([&] { skipedd = true; });
-    requestRewardedVideo(*this, RewardedAdnetwork::PubraRewardedVideo);
+    // Sets `skipedd` (and clears the menu's cash request) just before the video is asked for.
+    requestReward(*this, RewardRequest::Skip, RewardedAdnetwork::PubraRewardedVideo);
 }
 
 void Gamemanager::Skiped() {
@@ -211,7 +211,7 @@ void Gamemanager::Skiped() {
         if (level >= Keys::kParkingLevels) {
             // The last level has no level after it: a skip there counts it passed and goes home
             // rather than storing a level number with no level behind it.
-            AudioListener::volume = Keys::musicVol.get(store());
+            AudioListener::volume = Keys::musicVol.get(*this);
             scenes().loadScene("MainMenu");
             return;
         }

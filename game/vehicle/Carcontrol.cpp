@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Slider.h"
 #include "game/core/Keys.h"
 
 namespace pv {
@@ -9,8 +11,19 @@ namespace pv {
 PV_COMPONENT(Carcontrol) {
     t.field("steeringselect", &Carcontrol::steeringselect)
         .field("arrowselect", &Carcontrol::arrowselect)
+        .optionalField("sensitivity", &Carcontrol::sensitivity)
         .op("buttontrue", &Carcontrol::buttontrue)
         .op("arrowtrue", &Carcontrol::arrowtrue);
+}
+
+void Carcontrol::onStart() {
+    guarded([&] {
+        if (!sensitivity) return;
+        // Restored before the listener exists, so the restore itself stores nothing.
+        sensitivity->setValue(Keys::steeringSensitivity(*this));
+        sensitivity->addListener(
+            *this, [this](float v) { Keys::sensitivity.set(store(), Keys::sensitivity.clamp(v)); });
+    });
 }
 
 void Carcontrol::update() {

@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
 #include "game/vehicle/Tyre_Rotate.h"
 #include "packages/waypoints/WaypointFollower.h"
 
@@ -21,14 +22,25 @@ PV_COMPONENT(TrafficAI) {
         .field("tyres", &TrafficAI::tyres);
 }
 
-bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
+void TrafficAI::onStart() {
+    body_ = Ref<RigidBody>(gameObject().getComponentInChildren<RigidBody>());
+}
+
+bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag, float& ahead) {
     ++rays_;
     PhysicsSystem* physics = engine().system<PhysicsSystem>();
     if (!physics) return false;
     const Transform& t = sensor->transform();
+    // The ray starts level with the car's middle rather than at the sensor, so that a car the
+    // sensor is already inside (a queue round a corner) or nearly touching is seen too; the
+    // car's own body is skipped. It still reaches RayLength beyond the sensor.
+    Vector3 forward = t.forward();
+    float back = std::max(0.0f, Vector3::dot(t.position() - transform().position(), forward));
     RaycastHit hit;
-    if (!physics->raycast(t.position(), t.forward(), RayLength, hit, PhysicsSystem::DefaultRaycastLayers))
+    if (!physics->raycast(t.position() - forward * back, forward, RayLength + back, hit,
+                          PhysicsSystem::DefaultRaycastLayers, body_.get()))
         return false;
+    ahead = hit.distance - back;
     SceneObject* hitObject = hit.gameObject();
     static const std::string untagged = "Untagged";
     tag = hitObject ? &hitObject->tag : &untagged;
@@ -37,12 +49,14 @@ bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag) {
 
 void TrafficAI::update() {
     rays_ = 0;
-    // The first sensor that hits anything decides: `other` or traffic brakes, the rest holds.
+    // The first sensor that hits anything decides: `other` or traffic brakes (at once when it is
+    // closer than braking could stop for), the rest holds.
     auto decides = [this](const Ref<SceneObject>& sensor, const char* other) {
         const std::string* tag = nullptr;
-        if (!look(sensor, tag)) return false;
+        float ahead = 0;
+        if (!look(sensor, tag, ahead)) return false;
         if (*tag == other || *tag == "Traffic")
-            brake();
+            brake(ahead < StopDistance);
         else
             last_ = Decision::Hold;
         return true;
@@ -51,10 +65,10 @@ void TrafficAI::update() {
     cruise();
 }
 
-void TrafficAI::brake() {
+void TrafficAI::brake(bool now) {
     last_ = Decision::Brake;
     WaypointFollower& follower = *wm;
-    if (follower.speed > 0) follower.speed = std::max(0.0f, follower.speed - BrakeStep);
+    if (follower.speed > 0) follower.speed = now ? 0.0f : std::max(0.0f, follower.speed - BrakeStep);
     spinTyres(false);
 }
 

@@ -143,6 +143,7 @@ void PubraRewardedInterstitial::show(EarnedReward onEarned) {
     auto self = shared_from_this();
     FullScreenAd card = pubraCard(rt_, "Test rewarded interstitial", true, [self, onEarned](bool completed) {
         if (completed && onEarned) onEarned(Reward{});
+        self->OnAdClosed.raise(self.get(), {});
     });
     if (!rt_.screen.present(std::move(card))) return;
     used_ = true;

@@ -134,6 +134,8 @@ class PubraRewardedInterstitial : public std::enable_shared_from_this<PubraRewar
 public:
     PubraRewardedInterstitial(AdRuntime& rt, std::string unitId) : rt_(rt), unitId_(std::move(unitId)) {}
     using EarnedReward = std::function<void(const Reward&)>;
+    // Raised on the worker once the shown ad has gone, after the earned callback when it paid.
+    AdEvent OnAdClosed;
     // Shows it once; the callback is raised on the worker when the reward is earned. A second
     // show of the same ad shows nothing.
     void show(EarnedReward onEarned);

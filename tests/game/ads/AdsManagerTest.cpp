@@ -171,40 +171,13 @@ TEST_F(AdsFixture, EachWatchedRewardedVideoPays100Once) {
     EXPECT_EQ(app.log().count("HandleRewardedAdRewarded event received. Give Reward To User"), 2u);
 }
 
-TEST_F(AdsFixture, RewardedVideoBeforeAnyLoadedKeepsTheCashRequest) {
-    AdsManager* ads = loadManager();
-    app.step();
-    RewardFlags::showrewarded = true;
-    ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedVideo);
-    EXPECT_EQ(shownNetwork(), "none");
-    EXPECT_TRUE(RewardFlags::showrewarded);
-
-    // A later video pays cash, not a skip.
-    RewardFlags::skipedd = true;
-    waitForLoads();
-    ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedVideo);
-    watchToEnd();
-    EXPECT_EQ(Keys::Cash.get(store()), 100);
-    EXPECT_FALSE(RewardFlags::showrewarded);
-    EXPECT_TRUE(RewardFlags::skipedd) << "with both flags set only the cash is paid";
-}
-
-TEST_F(AdsFixture, RewardWithNoRequestPaysNothingAndAnEarlyCloseForfeits) {
+TEST_F(AdsFixture, RewardWithNoRequestPaysNothing) {
     AdsManager* ads = loadManager();
     waitForLoads();
     ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedVideo);
     watchToEnd();
     EXPECT_EQ(Keys::Cash.get(store()), 0);
     EXPECT_FALSE(store().HasKey("Cash"));
-
-    waitForLoads();
-    RewardFlags::showrewarded = true;
-    ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedVideo);
-    app.step(10);
-    ASSERT_TRUE(net().screen().close());
-    app.step(2);
-    EXPECT_EQ(Keys::Cash.get(store()), 0);
-    EXPECT_TRUE(RewardFlags::showrewarded) << "the request stays for a video watched to its end";
 }
 
 // Stands in for the parking level manager: records its skip.
@@ -228,46 +201,62 @@ TEST_F(AdsFixture, SkipRequestCallsTheParkingManagersSkip) {
     EXPECT_EQ(Keys::Cash.get(store()), 0);
 }
 
-TEST_F(AdsFixture, SkipRequestWithoutAParkingManagerKeepsTheRequest) {
+TEST_F(AdsFixture, SkipRequestWithoutAParkingManagerIsDroppedWithItsVideo) {
     AdsManager::parkingManagerType = "FakeParkingManager";
     AdsManager* ads = loadManager();
     waitForLoads();
     RewardFlags::skipedd = true;
     ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedVideo);
     watchToEnd();
-    EXPECT_TRUE(RewardFlags::skipedd);
     EXPECT_TRUE(app.log().contains("AdsManager.HandleUserEarnedReward"));
+    EXPECT_FALSE(RewardFlags::skipedd) << "no later video skips a level the player has left";
 }
 
 TEST_F(AdsFixture, RewardedChoicesPayLikeThePubraVideo) {
-    // Vidra rewarded video first, then the Pubra video, then the rewarded interstitial.
+    const auto either = RewardedAdnetwork::VidraRewardedVideoOrPubraRewardedVideoOrRewardedInterstitial;
     AdsManager* ads = loadManager([](AdsManager& m) {
         m.VidraAdId = "game-1";
         m.useRewardedInterstitialAd = true;
     });
     waitForLoads();
-    const auto either = RewardedAdnetwork::VidraRewardedVideoOrPubraRewardedVideoOrRewardedInterstitial;
     RewardFlags::showrewarded = true;
     ads->ShowRewardedVideoAd(either);
-    EXPECT_EQ(shownNetwork(), "Vidra");
+    EXPECT_EQ(shownNetwork(), "Vidra") << "the first choice";
     watchToEnd();
     EXPECT_TRUE(app.log().contains("Video completed. User rewarded  credits."));
     EXPECT_EQ(Keys::Cash.get(store()), 100);
+}
 
-    RewardFlags::showrewarded = true;
-    ads->ShowRewardedVideoAd(either);  // Vidra's rewarded placement is not loaded again while "video" is ready
-    EXPECT_EQ(shownNetwork(), "Pubra");
-    watchToEnd();
-    EXPECT_EQ(Keys::Cash.get(store()), 200);
-
-    ASSERT_TRUE(ads->rewardedInterstitialAd);
-    RewardFlags::showrewarded = true;
-    ads->ShowRewardedVideoAd(RewardedAdnetwork::PubraRewardedInterstitial);
-    EXPECT_EQ(shownNetwork(), "Pubra");
-    watchToEnd();
-    EXPECT_TRUE(app.log().contains(
-        "UserEarnedRewardCallback(Rewarded Interstitial) event received. Give Reward To User"));
-    EXPECT_EQ(Keys::Cash.get(store()), 300);
+TEST_F(AdsFixture, RewardedChoicesFallBackToThePubraVideoThenTheRewardedInterstitial) {
+    const auto either = RewardedAdnetwork::VidraRewardedVideoOrPubraRewardedVideoOrRewardedInterstitial;
+    struct Case {
+        const char* videoId;  // the Pubra rewarded video unit ("" leaves it out)
+        const char* shows;
+        const char* earnedLog;
+    };
+    const Case cases[] = {
+        {"rv-1", "Test rewarded video", "HandleRewardedAdRewarded event received. Give Reward To User"},
+        {"", "Test rewarded interstitial",
+         "UserEarnedRewardCallback(Rewarded Interstitial) event received. Give Reward To User"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shows);
+        test::HeadlessApp fresh;
+        std::swap(app, fresh);
+        SetUp();
+        AdsManager* ads = loadManager([&c](AdsManager& m) {
+            m.useRewardedInterstitialAd = true;
+            m.pubraRewardedVideoId = c.videoId;
+        });
+        waitForLoads();
+        RewardFlags::showrewarded = true;
+        ads->ShowRewardedVideoAd(either);  // no Vidra network
+        ASSERT_NE(shown(), nullptr);
+        EXPECT_EQ(shown()->title, c.shows);
+        watchToEnd();
+        EXPECT_TRUE(app.log().contains(c.earnedLog));
+        EXPECT_EQ(Keys::Cash.get(store()), 100);
+    }
 }
 
 TEST_F(AdsFixture, ReinitialisedManagerDeliversOneRewardOnce) {
@@ -285,7 +274,7 @@ TEST_F(AdsFixture, ReinitialisedManagerDeliversOneRewardOnce) {
     watchToEnd();
     EXPECT_EQ(app.log().count("HandleRewardedAdRewarded event received. Give Reward To User"), 1u);
     EXPECT_EQ(Keys::Cash.get(store()), 100);
-    EXPECT_TRUE(RewardFlags::skipedd) << "a second delivery would have acted on the skip";
+    EXPECT_FALSE(RewardFlags::skipedd) << "the video answered the newest request; none is left";
 }
 
 // ---- loaders ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/Keys.h"
@@ -31,8 +32,8 @@ TEST_F(KeysStore, EveryKeyReadsItsMissingValueAndKeepsItsType) {
                 break;
             case KeyType::Float:
                 EXPECT_EQ(e.floatKey->get(store()), 0.0f);
-                e.floatKey->set(store(), 0.25f);
-                EXPECT_EQ(e.floatKey->get(store()), 0.25f);
+                e.floatKey->set(store(), (e.floatKey->min + e.floatKey->max) / 2);
+                EXPECT_EQ(e.floatKey->get(store()), (e.floatKey->min + e.floatKey->max) / 2);
                 EXPECT_EQ(store().GetInt(e.name), 0);
                 break;
             case KeyType::String:
@@ -45,26 +46,57 @@ TEST_F(KeysStore, EveryKeyReadsItsMissingValueAndKeepsItsType) {
     }
 }
 
-TEST_F(KeysStore, OutOfRangeValuesReadAsMissingAndAreReportedOnce) {
+// A saved value outside its key's range is clamped into it, reported once and saved back; a
+// stored missing value (0) stays what a missing key reads.
+TEST_F(KeysStore, OutOfRangeValuesAreClampedReportedOnceAndSavedBack) {
     struct Case {
         const IntKey& key;
         int stored;
         int read;
     };
     const Case cases[] = {
-        {Keys::Mode, 4, 0},         {Keys::Mode, 2, 2},          {Keys::Level, 11, 0},
-        {Keys::Parking, 41, 0},     {Keys::Cash, -50, 0},        {Keys::Cars, 3, 0},
-        {Keys::LevelCompleted, 0, 0}, {Keys::dayscount, 5, 0},   {Keys::dayscount, 4, 4},
+        {Keys::Mode, 4, 3},
+        {Keys::Mode, 2, 2},
+        {Keys::Mode, -7, 1},
+        {Keys::Level, 11, 10},
+        {Keys::Parking, 41, 40},
+        {Keys::LevelCompleted, 999, 10},
+        {Keys::LevelCompletedparking, -3, 1},
+        {Keys::LevelCompleted, 0, 0},
+        {Keys::Cash, -50, 0},
+        {Keys::Cars, 3, 2},
+        {Keys::Car2, 7, 1},
+        {Keys::dayscount, 5, 4},
+        {Keys::dayscount, 4, 4},
+        {Keys::control, 9, 2},
+        {Keys::quality, INT_MIN, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key.name) + " = " + std::to_string(c.stored));
         store().SetInt(c.key.name, c.stored);
-        EXPECT_EQ(c.key.get(store(), &log()), c.read) << c.key.name << " = " << c.stored;
+        size_t before = log().count("out of range");
+        EXPECT_EQ(c.key.get(store(), &log()), c.read);
+        EXPECT_EQ(store().GetInt(c.key.name), c.read) << "saved back";
+        for (int i = 0; i < 3; ++i) c.key.get(store(), &log());
+        EXPECT_EQ(log().count("out of range"), before + (c.read != c.stored ? 1 : 0)) << "reported once";
     }
-    store().SetFloat("musicVol", 3.0f);
-    EXPECT_EQ(Keys::musicVol.get(store(), &log()), 0.0f);
-    store().SetInt("Cash", -1);
-    for (int i = 0; i < 5; ++i) Keys::Cash.get(store(), &log());
-    EXPECT_EQ(log().count("\"Cash\" is out of range"), 1u);
+    EXPECT_TRUE(log().contains("saved value of \"LevelCompleted\" is out of range (999); clamped to 10"));
+
+    struct FloatCase {
+        const FloatKey& key;
+        float stored;
+        float read;
+    };
+    const FloatCase floats[] = {
+        {Keys::musicVol, 1.5f, 1.0f}, {Keys::musicVol, -0.5f, 0.0f}, {Keys::musicVol, NAN, 1.0f},
+        {Keys::CurVol, 3.0f, 1.0f},   {Keys::CurVol, 0.4f, 0.4f},    {Keys::Maonnisiri, -2.0f, 0.0f},
+    };
+    for (const auto& c : floats) {
+        SCOPED_TRACE(std::string(c.key.name) + " = " + std::to_string(c.stored));
+        store().SetFloat(c.key.name, c.stored);
+        EXPECT_EQ(c.key.get(store(), &log()), c.read);
+        EXPECT_EQ(store().GetFloat(c.key.name), c.read) << "saved back";
+    }
 }
 
 TEST_F(KeysStore, FirstMenuLoadWritesOnlyTheTwoUnlockCounts) {

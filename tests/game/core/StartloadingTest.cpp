@@ -108,7 +108,9 @@ TEST_F(StartloadingTest, GameplaySceneByStoredMode) {
         int mode;
         const char* scene;
     };
-    const Case cases[] = {{1, Scenes::Career}, {2, Scenes::Parking}, {3, Scenes::FreeRide}, {0, ""}, {4, ""}};
+    // A saved mode past the last one is clamped to it; no mode chosen yet loads nothing.
+    const Case cases[] = {
+        {1, Scenes::Career}, {2, Scenes::Parking}, {3, Scenes::FreeRide}, {0, ""}, {4, Scenes::FreeRide}};
     for (const auto& c : cases) {
         store().SetInt("Mode", c.mode);
         build(0.0f, 0.0f);

@@ -47,13 +47,13 @@ TEST_F(VolumeControls, FirstStartWritesFullVolumes) {
     EXPECT_EQ(soundSlider->value(), 1.0f);
 }
 
-TEST_F(VolumeControls, RestoringTheSliderDoesNotTouchTheListener) {
+TEST_F(VolumeControls, StartRestoresTheSliderAndTheListenerFromTheStoredMusicVolume) {
     store().SetFloat("musicVol", 0.4f);
     AudioListener::volume = 0.9f;
     load();
     EXPECT_EQ(music->volume, 0.4f);
     EXPECT_EQ(musicSlider->value(), 0.4f);
-    EXPECT_EQ(AudioListener::volume, 0.9f) << "the start move comes before the listener exists";
+    EXPECT_EQ(AudioListener::volume, 0.4f) << "the listener follows the setting, not the last scene";
 }
 
 TEST_F(VolumeControls, MusicSliderSetsItsSourceAndTheListener) {

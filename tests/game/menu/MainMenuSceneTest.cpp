@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Material.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ads/CustomAds.h"
 #include "game/core/Scenes.h"
 #include "game/menu/gui.h"
@@ -46,7 +51,7 @@ TEST(MainMenuContent, AHeadlessScriptFromAFreshStoreReachesCareerLevelOnesLoadin
 }
 
 class MainMenuScene : public ::testing::Test {
-  protected:
+  public:
     void open() {
         installContent(app.engine(), kContent);
         app.engine().scenes().loadScene(Scenes::MainMenu);
@@ -69,6 +74,19 @@ class MainMenuScene : public ::testing::Test {
     }
     bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
     PreferenceStore& store() { return app.engine().store(); }
+    // Whether a finger at the object's centre lands on it (nothing else drawn over it).
+    bool reachable(const std::string& path) {
+        return app.engine().system<UiSystem>()->pressReaches(at(path));
+    }
+    // A finger's tap at the object's centre, through the UI's pointer routing.
+    void tap(const std::string& path) {
+        auto p = app.engine().system<UiSystem>()->screenPointOf(at(path));
+        ASSERT_TRUE(p.has_value()) << path;
+        app.engine().input().pointer({PointerEvent::Type::Down, 1, *p});
+        app.step();
+        app.engine().input().pointer({PointerEvent::Type::Up, 1, *p});
+        app.step();
+    }
 
     test::HeadlessApp app;
     gui* menu = nullptr;
@@ -113,6 +131,97 @@ TEST_F(MainMenuScene, BackButtonsLeadBetweenThePanelsWithTheirPromotions) {
     press("MenuCanvas/Modes/Back");
     press("MenuCanvas/Garage/Back");
     EXPECT_TRUE(shown("MenuCanvas/Main"));
+}
+
+// Each panel shows over what the player came from: the no-internet notice over the privacy card
+// whose link asked for it, the quit panel over the privacy notice when the back key opens it, and
+// the open settings card over the whole menu, which cannot be pressed under it.
+TEST_F(MainMenuScene, PanelsStackInTheOrderThePlayerNeeds) {
+    struct Case {
+        const char* what;
+        bool privacyAccepted;
+        std::function<void(MainMenuScene&)> act;
+        const char* onTop;   // shown, and a tap at its centre lands on it
+        const char* hidden;  // under it: a tap at its centre does not land on it (null: none)
+    };
+    const Case cases[] = {
+        {"the privacy policy link offline", false,
+         [](MainMenuScene& t) {
+             t.app.engine().application().internetReachability = NetworkReachability::NotReachable;
+             t.tap("NoticeCanvas/Privacy/Card/Policy");
+         },
+         "NoticeCanvas/NoInternet", nullptr},
+        {"the back key on the privacy notice", false,
+         [](MainMenuScene& t) {
+             t.app.engine().input().keyDown("back");
+             t.app.step();
+             t.app.engine().input().keyUp("back");
+             t.app.step();
+         },
+         "NoticeCanvas/Quit/Card/No", "NoticeCanvas/Privacy/Card/Accept"},
+        {"the back key over the settings card", true,
+         [](MainMenuScene& t) {
+             t.tap("MenuCanvas/Main/Side/Settings");
+             t.app.engine().input().keyDown("back");
+             t.app.step();
+             t.app.engine().input().keyUp("back");
+             t.app.step();
+         },
+         "NoticeCanvas/Quit/Card/No", "VolumeSliders/Card/Close"},
+        {"the settings card", true, [](MainMenuScene& t) { t.tap("MenuCanvas/Main/Side/Settings"); },
+         "VolumeSliders/Card/Close", "MenuCanvas/Main/Play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::HeadlessApp fresh;
+        std::swap(app, fresh);
+        if (c.privacyAccepted) store().SetInt("Privacy", 1);
+        open();
+        c.act(*this);
+        EXPECT_TRUE(shown(c.onTop));
+        EXPECT_TRUE(reachable(c.onTop)) << c.onTop << " is drawn over";
+        if (c.hidden) {
+            EXPECT_FALSE(reachable(c.hidden)) << c.hidden << " can still be pressed";
+        }
+    }
+    // Under the open settings card the play button does nothing.
+    tap("MenuCanvas/Main/Play");
+    EXPECT_FALSE(shown("MenuCanvas/Garage"));
+    tap("VolumeSliders/Card/Close");
+    EXPECT_FALSE(shown("VolumeSliders/Card"));
+    tap("MenuCanvas/Main/Play");
+    EXPECT_TRUE(shown("MenuCanvas/Garage"));
+}
+
+// The control scheme and the steering sensitivity are chosen in the menu's settings, stored, and
+// shown again when the menu opens.
+TEST_F(MainMenuScene, TheSettingsCardChoosesTheControlSchemeAndTheSteeringSensitivity) {
+    store().SetInt("Privacy", 1);
+    open();
+    tap("MenuCanvas/Main/Side/Settings");
+    EXPECT_TRUE(shown("VolumeSliders/Card/Wheel/Selected")) << "the wheel until a choice is made";
+    EXPECT_FALSE(shown("VolumeSliders/Card/Arrows/Selected"));
+    Slider* steering = at("VolumeSliders/Card/SteeringSlider").getComponent<Slider>();
+    EXPECT_FLOAT_EQ(steering->value(), 1.0f);
+    tap("VolumeSliders/Card/Arrows");
+    EXPECT_EQ(store().GetInt("control"), 2);
+    EXPECT_TRUE(shown("VolumeSliders/Card/Arrows/Selected"));
+    EXPECT_FALSE(shown("VolumeSliders/Card/Wheel/Selected"));
+    steering->setValue(1.6f);
+    app.step();
+    EXPECT_FLOAT_EQ(store().GetFloat("sensitivity"), 1.6f);
+
+    test::HeadlessApp again;
+    again.engine().store().SetInt("Privacy", 1);
+    again.engine().store().SetInt("control", 2);
+    again.engine().store().SetFloat("sensitivity", 1.6f);
+    std::swap(app, again);
+    open();
+    tap("MenuCanvas/Main/Side/Settings");
+    app.step();  // the card's first frame
+    EXPECT_FLOAT_EQ(at("VolumeSliders/Card/SteeringSlider").getComponent<Slider>()->value(), 1.6f);
+    EXPECT_TRUE(shown("VolumeSliders/Card/Arrows/Selected"));
+    EXPECT_FALSE(shown("VolumeSliders/Card/Wheel/Selected"));
 }
 
 TEST_F(MainMenuScene, AQualityToggleSetsTheLevelAndTheMenuAppliesTheStoredOneWhenItOpens) {

@@ -201,7 +201,7 @@ TEST_F(GuiTest, OfflineActionsShowTheNoticeForOneSecondAndDoNothingElse) {
     EXPECT_FALSE(shown("NoInternet"));
     EXPECT_EQ(app.engine().application().openedUrls(),
               std::vector<std::string>{"https://parvolo.example.org/more"});
-    EXPECT_TRUE(gui::showrewarded) << "set before the request, even with no ad manager to take it";
+    EXPECT_FALSE(gui::showrewarded) << "no ad manager to show a video: no request is left pending";
 }
 
 TEST_F(GuiTest, TheBackKeyOpensTheQuitPanelAndYesQuits) {

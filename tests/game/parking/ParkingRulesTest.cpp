@@ -218,7 +218,7 @@ TEST_F(ParkingTest, PauseSilencesAndResumeRestoresFromTheStore) {
 TEST_F(ParkingTest, SkipOnTheLastLevelNeverStoresALevelPastForty) {
     load(40, 40);
     manager->skipLevel();
-    EXPECT_TRUE(Gamemanager::skipedd);
+    EXPECT_FALSE(Gamemanager::skipedd) << "no ad manager: no video, no request left pending";
     manager->Skiped();
     app.step();
     EXPECT_EQ(store().GetInt("Parking"), 40);

@@ -188,15 +188,15 @@ TEST_F(ParkingScene, RestartAsksForAnInterstitialAndResetDoesNot) {
     EXPECT_EQ(screen.shownCount(), before + 1);
 }
 
-TEST_F(ParkingScene, SkipAskedBeforeAnyVideoIsReadyIsDoneByTheRewardLater) {
+TEST_F(ParkingScene, SkipAskedBeforeAnyVideoIsReadyIsAskedAgainAndDoneByTheReward) {
     store().SetInt("LevelCompletedparking", 3);
     store().SetInt("Cash", 50);
     load(3);
     AdScreen& screen = AdNetworks::of(app.engine())->screen();
     manager->Gamefail();
-    manager->skipLevel();  // nothing loaded yet: nothing shows, the skip waits
+    manager->skipLevel();  // nothing loaded yet: nothing shows, nothing is left pending
     app.step();
-    EXPECT_TRUE(Gamemanager::skipedd);
+    EXPECT_FALSE(Gamemanager::skipedd);
     EXPECT_FALSE(screen.showing());
     EXPECT_TRUE(manager->panelGamefail->activeInHierarchy());
     EXPECT_EQ(store().GetInt("Parking"), 3);

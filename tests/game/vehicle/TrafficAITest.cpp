@@ -126,6 +126,31 @@ TEST_F(TrafficFixture, EachRayBrakesOnlyForItsTags) {
     }
 }
 
+// Traffic the sensor is already inside, or nearly touching, is seen and stops the car at once;
+// farther off the car brakes step by step.
+TEST_F(TrafficFixture, TrafficOverlappingOrNearlyTouchingTheSensorStopsTheCarAtOnce) {
+    struct Case {
+        const char* what;
+        float ahead;  // metres past sensor A
+        float speedAfterOneFrame;
+    };
+    const Case cases[] = {
+        {"the sensor inside the car ahead", 0, 0},
+        {"the car ahead over the front, short of the sensor", -1.0f, 0},
+        {"nearly touching", 0.8f, 0},
+        {"two metres off: braking", 2.0f, 4 - TrafficAI::BrakeStep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        load(4, {{"Traffic", 0, c.ahead}});  // its first frame
+        EXPECT_EQ(ai->lastDecision(), TrafficAI::Decision::Brake);
+        EXPECT_NEAR(follower->speed, c.speedAfterOneFrame, 1e-4f);
+        EXPECT_FALSE(wheelsOn());
+    }
+}
+
 TEST_F(TrafficFixture, BrakesToAStandstillForTheBusAndCruisesOnceItLeaves) {
     load(4);
     app.step();
