@@ -189,6 +189,8 @@ int run(const Options& o) {
         std::fprintf(stderr, "parvolo: %s\n", message.c_str());
         return rc;
     }
+    // Without a window nothing draws: the frames skip collecting what a renderer would need.
+    if (o.headless) engine.setDrawn(false);
     // Modes that take over the whole run go here, before the headless runner and the window.
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
     if (!o.replay.empty()) return runReplay(engine, o.replay, std::cout);

@@ -1,7 +1,8 @@
 // One frame of free ride in the real "SampleScene 3": the whole city, 23 traffic cars with their
 // look-ahead rays, 40 pedestrians, 40 coins, the HUD and mini-map, and the bus driving round a
 // block on its wheel rays. A frame is everything but drawing: game logic, the engine's systems
-// and the physics step(s) that fall in it. Reported as the median and the 99th percentile of the
+// and the physics step(s) that fall in it; the second case also collects the draw lists a window
+// reads (headless runs skip that). Reported as the median and the 99th percentile of the
 // frames measured, in microseconds.
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,10 @@
 namespace pv {
 namespace {
 
-void BM_FreeRideFrame(benchmark::State& state) {
+// `drawn`: the frame also collects what a window would draw (cameras, meshes, particles).
+void freeRideFrame(benchmark::State& state, bool drawn) {
     Engine engine;
+    engine.setDrawn(drawn);
     installContent(engine, std::string(PARVOLO_SOURCE_DIR) + "/content");
     engine.store().SetInt("Cars", 0);
     engine.scenes().loadScene(Scenes::FreeRide);
@@ -52,7 +55,14 @@ void BM_FreeRideFrame(benchmark::State& state) {
     state.counters["p99_us"] = at(0.99);
     state.counters["components"] = double(engine.componentCount());
 }
+void BM_FreeRideFrame(benchmark::State& state) {
+    freeRideFrame(state, false);
+}
+void BM_FreeRideFrameWithDrawLists(benchmark::State& state) {
+    freeRideFrame(state, true);
+}
 BENCHMARK(BM_FreeRideFrame)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeRideFrameWithDrawLists)->UseManualTime()->Iterations(3600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pv

@@ -4,201 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "app/player/CameraMath.h"
 #include "app/player/FontAtlas.h"
 #include "app/player/GlProgram.h"
+#include "app/player/GlShaders.h"
+#include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
+#include "app/player/StaticBatcher.h"
 #include "app/player/UiGeometry.h"
 #include "engine/render/RenderFrame.h"
 
 namespace pv {
 
+using namespace shaders;
+
 namespace {
-
-const char* kMeshVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform vec2 uTexScale;
-uniform mat4 uShadowMat;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-out vec4 vShadow;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
-    vUv = vec2(aUv.x * uTexScale.x, 1.0 - aUv.y * uTexScale.y);
-    vShadow = uShadowMat * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-in vec4 vShadow;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec3 uFog;        // start, end, on
-uniform float uUnlit;
-uniform int uShadowMode;  // 0 none, 1 hard, 2 four taps
-uniform float uShadowTexel;
-out vec4 fragColor;
-float shadowAt() {
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    p.z -= 0.0015;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
-    float t = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
-                   texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
-}
-void main() {
-    vec4 base = uColor * texture(uTex, vUv);
-    vec3 c = base.rgb;
-    if (uUnlit < 0.5) {
-        vec3 n = normalize(vNormal);
-        float d = max(dot(n, uToSun), 0.0);
-        float lit = (uShadowMode > 0 && d > 0.0) ? shadowAt() : 1.0;
-        c = base.rgb * (uAmbient + uSunColor * d * lit);
-    }
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
-    fragColor = vec4(c, base.a);
-}
-)";
-
-const char* kDepthVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPos, 1.0); }
-)";
-
-const char* kDepthFs = R"(#version 300 es
-precision mediump float;
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
-const char* kParticleVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aCorner;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-    vCorner = aCorner;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kParticleFs = R"(#version 300 es
-precision mediump float;
-in vec2 vCorner;
-in vec4 vColor;
-out vec4 fragColor;
-void main() {
-    float r = length(vCorner);
-    float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
-    if (a <= 0.003) discard;
-    fragColor = vec4(vColor.rgb, a);
-}
-)";
-
-const char* kUiVs = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uTarget;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = vec4(aPos.x / uTarget.x * 2.0 - 1.0, 1.0 - aPos.y / uTarget.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kUiFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform int uAlphaOnly;  // glyph atlas: coverage in the red channel
-out vec4 fragColor;
-void main() {
-    vec4 t = texture(uTex, vUv);
-    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
-}
-)";
-
-// A full-viewport triangle behind everything: a sky from the horizon up, the sun's glow.
-const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-out vec4 fragColor;
-void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(w.xyz / w.w - uCamPos);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
-                        : mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0));
-    c += uSunColor * pow(max(dot(d, uToSun), 0.0), 300.0);
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-// The scaled scene drawn up to the full target.
-const char* kUpscaleVs = R"(#version 300 es
-out vec2 vUv;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-const char* kUpscaleFs = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv); }
-)";
 
 // A colour framebuffer with depth, optionally multisampled.
 struct Target {
@@ -251,23 +73,65 @@ struct ParticleVertex {
     Color color;
 };
 
-// A visible mesh of one camera: sorted opaque first (front to back), then transparent back to front.
+// A visible mesh or static batch of one camera: sorted opaque first (front to back), cut-out
+// after them (front to back), then transparent back to front.
 struct Visible {
-    const DrawMesh* draw;
+    const DrawMesh* draw;        // null for a batch
+    const StaticBatch* batch;    // null for a loose mesh
     const GpuMesh* gpu;
+    GLuint texture;              // 0: the white texture
     float distance;
     bool transparent;
+    bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
 };
+
+// The mesh program and its uniforms; built plain and with alpha cut-out (see GlShaders.h).
+struct MeshProgram {
+    GlProgram program;
+    MeshUniforms u{};
+};
+
+// What every camera of a frame shares: the sun, the fog and the shadow map's projection.
+struct FrameLight {
+    Vector3 toSun;
+    float sunR = 0, sunG = 0, sunB = 0;  // colour times intensity
+    float fogStart = 0, fogEnd = 0;
+    bool shadows = false;
+    Matrix4 shadowMat;  // world to shadow-map texture space; all zero (w = 0: lit) without shadows
+};
+
+// One camera's viewport in scene-target pixels, with its view-projection and frustum.
+struct CameraView {
+    int x = 0, y = 0, w = 0, h = 0;
+    Matrix4 viewProj;
+    Frustum frustum;
+};
+
+// The state each pass draws with (see GlState.h).
+constexpr PassState kFrameClear{.depthWrite = true};
+constexpr PassState kShadowCasters{.depthTest = true, .depthWrite = true, .polygonOffset = true};
+constexpr PassState kCameraClear{.depthWrite = true, .scissor = true};
+constexpr PassState kSky{.depthTest = true, .scissor = true};  // at the far plane: where nothing is
+constexpr PassState kOpaqueMeshes{.depthTest = true, .depthWrite = true, .cullBack = true, .scissor = true};
+constexpr PassState kTransparentMeshes{.depthTest = true, .cullBack = true, .blend = true, .scissor = true};
+constexpr PassState kParticles{.depthTest = true, .blend = true, .scissor = true};
+constexpr PassState kResolve{};
+constexpr PassState kUi{.blend = true};
 
 }  // namespace
 
+// The renderer's resources and its passes. `render()` calls the passes in order; each pass
+// states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
-    GlProgram mesh, depth, particle, ui, sky, upscale;
-    MeshUniforms mu{};
+    MeshProgram meshes[2];  // plain, cut-out
+    GlProgram depth, particle, ui, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
     FontAtlas font;
+    GlStateCache gl;
+    StaticBatcher batcher;
+    RendererStats stats;
     GLuint white = 0, atlas = 0, shadowTex = 0, shadowFbo = 0, uiVao = 0, uiVbo = 0, particleVao = 0,
            particleVbo = 0;
     int shadowSize = 0;
@@ -299,6 +163,31 @@ struct GlRenderer::Impl {
         final.release();
         cache.clear();
     }
+
+    FrameLight frameLight(const RenderFrame& f, const RenderQuality& q) const;
+    void sortCameras(const RenderFrame& f);
+    Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
+    void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
+    void setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& light);
+    bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
+    void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                    int sw, int sh);
+    void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
+    void collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view);
+    void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
+                               const CameraView& view);
+    void meshPass(bool transparent);
+    void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
+    void resolveScene(int samples, int sw, int sh, int width, int height);
+    void uiPass(const RenderFrame& f, const std::vector<DrawUI>* overlay, int width, int height);
+    void addUiElement(const DrawUI& e, const UiTransform& t);
+    void uploadFont();
+    bool buildPrograms(std::string* error);
+    struct Attribute {
+        GLint size;  // floats
+        size_t offset;
+    };
+    static void makeStreamingArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<Attribute> attributes);
 
     void ensureShadowMap(int size) {
         if (shadowTex && shadowSize == size) return;
@@ -345,82 +234,433 @@ struct GlRenderer::Impl {
     }
 };
 
+FrameLight GlRenderer::Impl::frameLight(const RenderFrame& f, const RenderQuality& q) const {
+    FrameLight l;
+    l.toSun = (-f.sun.direction).normalized();
+    if (l.toSun.sqrMagnitude() == 0) l.toSun = Vector3::up();
+    const float si = f.sun.intensity;
+    l.sunR = f.sun.color.r * si, l.sunG = f.sun.color.g * si, l.sunB = f.sun.color.b * si;
+    l.fogEnd = std::min(f.fogEnd, q.drawDistance);
+    l.fogStart = std::min(f.fogStart, l.fogEnd * 0.6f);
+    std::fill(std::begin(l.shadowMat.m), std::end(l.shadowMat.m), 0.0f);
+    return l;
+}
+
+void GlRenderer::Impl::sortCameras(const RenderFrame& f) {
+    cameras.clear();
+    for (const DrawCamera& c : f.cameras) cameras.push_back(&c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const DrawCamera* a, const DrawCamera* b) { return a->depth < b->depth; });
+}
+
+// Shadows follow the main camera (the deepest full-screen one): a box around what it looks at,
+// seen from the sun.
+Matrix4 GlRenderer::Impl::sunViewProjection(const RenderQuality& q, Vector3 toSun) const {
+    const DrawCamera* main = cameras.front();
+    for (const DrawCamera* c : cameras)
+        if (c->vw >= 0.99f && c->vh >= 0.99f) main = c;
+    const float radius = 30.0f * std::sqrt(q.shadowMapSize / 1024.0f);
+    Vector3 focus = main->position + (main->rotation * Vector3::forward()) * (radius * 0.6f);
+    Vector3 eye = focus + toSun * (radius * 3);
+    Vector3 up = std::fabs(toSun.y) > 0.95f ? Vector3::forward() : Vector3::up();
+    return orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
+}
+
+// The depth of every shadow caster the sun's box holds, loose and merged.
+void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
+    light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
+    if (!light.shadows) return;
+    const Matrix4 lightVp = sunViewProjection(q, light.toSun);
+    const Frustum lf = Frustum::fromViewProjection(lightVp);
+
+    ensureShadowMap(q.shadowMapSize);
+    gl.forget();  // a new map binds its framebuffer outside the cache
+    gl.framebuffer(shadowFbo);
+    gl.viewport(0, 0, shadowSize, shadowSize);
+    gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
+    gl.clear(false, true);
+    gl.program(depth.id());
+    auto cast = [&](const GpuMesh& g, const Matrix4& mvp) {
+        glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
+        ++stats.shadowCasters;
+    };
+    for (uint32_t i : batcher.loose()) {
+        const DrawMesh& m = f.meshes[i];
+        if (!m.castShadows || m.unlit || m.color.a < 0.5f) continue;
+        const GpuMesh* g = cache.mesh(m.mesh, frameNo);
+        if (!g) continue;
+        if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
+        cast(*g, lightVp * m.world);
+    }
+    for (const StaticBatch* b : batcher.batches()) {
+        if (!b->castShadows || b->unlit || !lf.intersectsSphere(b->center, b->radius)) continue;
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) cast(*g, lightVp);
+    }
+    Matrix4 bias;
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+    light.shadowMat = bias * lightVp;
+}
+
+// Lighting, fog and the shadow map: the same for every camera of the frame.
+void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& l) {
+    for (const MeshProgram& p : meshes) {
+        const MeshUniforms& mu = p.u;
+        gl.program(p.program.id());
+        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
+        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
+        glUniform1i(mu.shadowMode, l.shadows ? (q.softShadows ? 2 : 1) : 0);
+        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, l.shadows ? shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// False for a camera whose viewport has no pixels.
+bool GlRenderer::Impl::cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh,
+                                  CameraView& v) const {
+    v.x = int(std::lround(std::clamp(cam.vx, 0.0f, 1.0f) * sw));
+    v.y = int(std::lround(std::clamp(cam.vy, 0.0f, 1.0f) * sh));
+    v.w = std::min(int(std::lround(std::max(cam.vw, 0.0f) * sw)), sw - v.x);
+    v.h = std::min(int(std::lround(std::max(cam.vh, 0.0f) * sh)), sh - v.y);
+    if (v.w <= 0 || v.h <= 0) return false;
+    // The draw distance limits what a player looks along; a camera looking straight down (the
+    // mini-map) keeps its own far clip, or the ground under it would be clipped at low quality.
+    float farClip = cam.orthographic ? cam.farClip : std::min(cam.farClip, q.drawDistance);
+    const float aspect = float(v.w) / float(v.h);
+    Matrix4 proj = cam.orthographic
+                       ? orthographic(cam.orthographicSize * aspect, cam.orthographicSize, cam.nearClip, farClip)
+                       : perspective(cam.fieldOfView, aspect, cam.nearClip, farClip);
+    v.viewProj = proj * viewMatrix(cam.position, cam.rotation);
+    v.frustum = Frustum::fromViewProjection(v.viewProj);
+    return true;
+}
+
+void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                  const DrawCamera& cam, int sw, int sh) {
+    CameraView view;
+    if (!cameraView(cam, q, sw, sh, view)) return;
+    gl.viewport(view.x, view.y, view.w, view.h);
+    gl.scissorBox(view.x, view.y, view.w, view.h);
+    gl.apply(kCameraClear);
+    const Color& b = cam.background;
+    gl.clear(cam.clearColor, true, b.r, b.g, b.b);
+    collectVisible(f, cam, view);
+    setMeshCameraUniforms(f, light, cam, view);
+    meshPass(false);
+    // The sky fills only what the opaque meshes left (it is at the far plane, depth-tested), so
+    // its pixels are not shaded twice; what is see-through goes over it.
+    if (cam.clearColor && cam.skybox) skyPass(f, light, cam, view);
+    meshPass(true);
+    particlePass(f, q, cam, view);
+}
+
+// A full-viewport triangle at the far plane where the opaque meshes left the background, between
+// the background colour and the fog's.
+void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const DrawCamera& cam,
+                               const CameraView& view) {
+    const Color& b = cam.background;
+    Matrix4 inv = view.viewProj.inverse();
+    gl.apply(kSky);
+    gl.program(sky.id());
+    glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, inv.m);
+    glUniform3f(skyCamPos, cam.position.x, cam.position.y, cam.position.z);
+    glUniform3f(skyZenith, b.r * 0.8f, b.g * 0.85f, b.b * 0.95f);
+    glUniform3f(skyHorizon, 0.5f * (b.r + f.fogColor.r), 0.5f * (b.g + f.fogColor.g), 0.5f * (b.b + f.fogColor.b));
+    glUniform3f(skyToSun, l.toSun.x, l.toSun.y, l.toSun.z);
+    glUniform3f(skySunColor, l.sunR, l.sunG, l.sunB);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+// Every mesh and batch the camera's mask and frustum let through, in drawing order.
+void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view) {
+    visible.clear();
+    auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
+    auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
+        bool cutout = false;
+        GLuint tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
+        visible.push_back({m, b, g, tex, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
+    };
+    for (uint32_t i : batcher.loose()) {
+        const DrawMesh& m = f.meshes[i];
+        if (!inMask(m.layer) || m.color.a <= 0) continue;
+        const GpuMesh* g = cache.mesh(m.mesh, frameNo);
+        if (!g) continue;
+        Vector3 c = m.world.multiplyPoint(g->center);
+        if (!view.frustum.intersectsSphere(c, g->radius * maxScale(m.world))) {
+            ++stats.meshesCulled;
+            cache.keep(m.texture, frameNo);
+            continue;
+        }
+        add(&m, nullptr, g, c, m.color.a < 0.999f);
+    }
+    for (const StaticBatch* b : batcher.batches()) {
+        if (!inMask(b->layer)) continue;
+        if (!view.frustum.intersectsSphere(b->center, b->radius)) {
+            stats.meshesCulled += int(b->members);
+            cache.keep(b->texture, frameNo);
+            continue;
+        }
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) add(nullptr, b, g, b->center, false);
+    }
+    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        if (a.cutout != b.cutout) return !a.cutout;
+        return a.transparent ? a.distance > b.distance : a.distance < b.distance;
+    });
+}
+
+// The camera's view and fog into both mesh programs.
+void GlRenderer::Impl::setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
+                                             const CameraView& view) {
+    // Fog is distance along the view: a camera looking straight down fogs by the scene's own
+    // distances, whatever the quality's draw distance.
+    const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
+    const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
+    for (const MeshProgram& p : meshes) {
+        gl.program(p.program.id());
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform3f(p.u.camPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform3f(p.u.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
+    }
+}
+
+// The visible opaque meshes (cut-out ones last), or the transparent ones, in their order, each
+// with its own model matrix and material (batches are in world space with their colours baked in).
+void GlRenderer::Impl::meshPass(bool transparent) {
+    gl.apply(transparent ? kTransparentMeshes : kOpaqueMeshes);
+    static const Matrix4 identity;
+    static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const Visible& v : visible) {
+        if (v.transparent != transparent) continue;
+        const MeshProgram& p = meshes[v.cutout ? 1 : 0];
+        const MeshUniforms& mu = p.u;
+        gl.program(p.program.id());
+        const DrawMesh* m = v.draw;
+        if (m) {
+            float nm[9];
+            normalMatrix(m->world, nm);
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, m->world.m);
+            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
+            glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
+            glUniform2f(mu.texScale, m->textureScale.x, m->textureScale.y);
+        } else {
+            glUniformMatrix4fv(mu.model, 1, GL_FALSE, identity.m);
+            glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, identity3);
+            glUniform4f(mu.color, 1, 1, 1, 1);
+            glUniform2f(mu.texScale, 1, 1);
+        }
+        glUniform1f(mu.unlit, (m ? m->unlit : v.batch->unlit) ? 1.0f : 0.0f);
+        glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
+        glBindVertexArray(v.gpu->vao);
+        glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += v.gpu->indexCount / 3;
+        stats.meshesDrawn += m ? 1 : int(v.batch->members);
+    }
+}
+
+// Camera-facing quads, the budget spread evenly over all of them.
+void GlRenderer::Impl::particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam,
+                                    const CameraView& view) {
+    size_t n = f.particles.size();
+    if (n == 0 || q.particleBudget <= 0) return;
+    Vector3 right = cam.rotation * Vector3::right(), up = cam.rotation * Vector3::up();
+    double step = n > size_t(q.particleBudget) ? double(n) / q.particleBudget : 1.0;
+    particleVerts.clear();
+    for (double i = 0; size_t(i) < n; i += step) {
+        const DrawParticle& p = f.particles[size_t(i)];
+        float h = p.size * 0.5f;
+        Vector3 rx = right * h, uy = up * h;
+        Vector3 c[4] = {p.position - rx - uy, p.position - rx + uy, p.position + rx + uy, p.position + rx - uy};
+        const float cx[4] = {-1, -1, 1, 1}, cy[4] = {-1, 1, 1, -1};
+        for (int k : {0, 1, 2, 0, 2, 3}) particleVerts.push_back({c[k].x, c[k].y, c[k].z, cx[k], cy[k], p.color});
+        ++stats.particlesDrawn;
+    }
+    gl.apply(kParticles);
+    gl.program(particle.id());
+    glUniformMatrix4fv(particleViewProj, 1, GL_FALSE, view.viewProj.m);
+    glBindVertexArray(particleVao);
+    stream(particleVbo, particleVboBytes, particleVerts.data(), particleVerts.size() * sizeof(ParticleVertex));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVerts.size()));
+    ++stats.drawCalls;
+    stats.triangles += int64_t(particleVerts.size() / 3);
+}
+
+// The scene target into the final one: a multisampled scene resolves by a same-size blit, a
+// scaled one is drawn up to size (a scaled framebuffer blit is a slow path in software drivers).
+void GlRenderer::Impl::resolveScene(int samples, int sw, int sh, int width, int height) {
+    gl.apply(kResolve);  // blits are clipped by the scissor test too
+    if (samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        gl.forget();  // the two bindings are outside the cache
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
+    gl.framebuffer(final.fbo);
+    gl.viewport(0, 0, width, height);
+    gl.program(upscale.id());
+    glBindTexture(GL_TEXTURE_2D, scene.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::addUiElement(const DrawUI& e, const UiTransform& t) {
+    size_t first = uiVerts.size();
+    GLuint tex = white;
+    int alphaOnly = 0;
+    if (e.kind == DrawUI::Kind::Text) {
+        font.appendText(e, t, uiVerts);
+        tex = atlas, alphaOnly = 1;
+    } else {
+        appendImageTriangles(e, t, uiVerts);
+        if (GLuint s = cache.texture(e.sprite, frameNo)) tex = s;
+    }
+    size_t count = uiVerts.size() - first;
+    if (count == 0) return;
+    ++stats.uiElements;
+    if (!batches.empty() && batches.back().tex == tex && batches.back().alphaOnly == alphaOnly)
+        batches.back().count += count;
+    else
+        batches.push_back({tex, alphaOnly, first, count});
+}
+
+// Rows of the glyph atlas that text of this frame added since the last upload.
+void GlRenderer::Impl::uploadFont() {
+    if (!font.dirty()) return;
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, font.dirtyY0, FontAtlas::kSize, font.dirtyY1 - font.dirtyY0, GL_RED,
+                    GL_UNSIGNED_BYTE, font.pixels().data() + size_t(font.dirtyY0) * FontAtlas::kSize);
+    font.markUploaded();
+}
+
+// UI at full resolution: one draw per run of elements sharing a texture.
+void GlRenderer::Impl::uiPass(const RenderFrame& f, const std::vector<DrawUI>* overlay, int width, int height) {
+    gl.framebuffer(final.fbo);
+    gl.viewport(0, 0, width, height);
+    UiTransform ut;
+    ut.scaleX = float(width) / float(std::max(f.windowWidth, 1));
+    ut.scaleY = float(height) / float(std::max(f.windowHeight, 1));
+    font.beginFrame();
+    uiVerts.clear();
+    batches.clear();
+    for (const DrawUI& e : f.ui) addUiElement(e, ut);
+    if (overlay)
+        for (const DrawUI& e : *overlay) addUiElement(e, UiTransform{});  // laid out in target pixels
+    uploadFont();
+    if (batches.empty()) return;
+    gl.apply(kUi);
+    gl.program(ui.id());
+    glUniform2f(uiTarget, float(width), float(height));
+    glBindVertexArray(uiVao);
+    stream(uiVbo, uiVboBytes, uiVerts.data(), uiVerts.size() * sizeof(UiVertex));
+    for (const auto& b : batches) {
+        glUniform1i(uiAlphaOnly, b.alphaOnly);
+        glBindTexture(GL_TEXTURE_2D, b.tex);
+        glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        ++stats.drawCalls;
+        stats.triangles += int64_t(b.count / 3);
+    }
+}
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 const GpuCache& GlRenderer::cache() const { return impl_->cache; }
 
+// Compiles every program and looks its uniforms up once; samplers are fixed to their units.
+bool GlRenderer::Impl::buildPrograms(std::string* error) {
+    const std::string meshFs = std::string("#version 300 es\n") + kMeshFsBody;
+    const std::string cutoutFs = std::string("#version 300 es\n#define ALPHA_CUT\n") + kMeshFsBody;
+    if (!meshes[0].program.build("mesh", kMeshVs, meshFs.c_str(), error) ||
+        !meshes[1].program.build("mesh (cut-out)", kMeshVs, cutoutFs.c_str(), error) ||
+        !depth.build("shadow", kDepthVs, kDepthFs, error) ||
+        !particle.build("particle", kParticleVs, kParticleFs, error) || !ui.build("ui", kUiVs, kUiFs, error) ||
+        !sky.build("sky", kSkyVs, kSkyFs, error) || !upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
+        return false;
+    for (MeshProgram& p : meshes) {
+        const GlProgram& m = p.program;
+        p.u = {m.uniform("uViewProj"),   m.uniform("uModel"),       m.uniform("uNormalMat"), m.uniform("uTexScale"),
+               m.uniform("uShadowMat"),  m.uniform("uTex"),         m.uniform("uShadowMap"), m.uniform("uColor"),
+               m.uniform("uToSun"),      m.uniform("uSunColor"),    m.uniform("uAmbient"),   m.uniform("uCamPos"),
+               m.uniform("uFogColor"),   m.uniform("uFog"),         m.uniform("uUnlit"),     m.uniform("uShadowMode"),
+               m.uniform("uShadowTexel")};
+        glUseProgram(m.id());
+        glUniform1i(p.u.tex, 0);
+        glUniform1i(p.u.shadowMap, 1);
+    }
+    skyInvViewProj = sky.uniform("uInvViewProj");
+    skyCamPos = sky.uniform("uCamPos");
+    skyZenith = sky.uniform("uZenith");
+    skyHorizon = sky.uniform("uHorizon");
+    skyToSun = sky.uniform("uToSun");
+    skySunColor = sky.uniform("uSunColor");
+    depthMvp = depth.uniform("uMvp");
+    particleViewProj = particle.uniform("uViewProj");
+    uiTarget = ui.uniform("uTarget");
+    uiTex = ui.uniform("uTex");
+    uiAlphaOnly = ui.uniform("uAlphaOnly");
+    glUseProgram(ui.id());
+    glUniform1i(uiTex, 0);
+    glUseProgram(upscale.id());
+    glUniform1i(upscale.uniform("uTex"), 0);
+    glUseProgram(0);
+    return true;
+}
+
+// A vertex array over one buffer that is refilled every frame (UI, particles).
+void GlRenderer::Impl::makeStreamingArray(GLuint& vao, GLuint& vbo, GLsizei stride,
+                                          std::initializer_list<Attribute> attributes) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    GLuint index = 0;
+    for (const Attribute& a : attributes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, a.size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a.offset));
+    }
+    glBindVertexArray(0);
+}
+
 bool GlRenderer::init(std::string* error, std::string* warning) {
     Impl& r = *impl_;
-    if (!r.mesh.build("mesh", kMeshVs, kMeshFs, error) || !r.depth.build("shadow", kDepthVs, kDepthFs, error) ||
-        !r.particle.build("particle", kParticleVs, kParticleFs, error) || !r.ui.build("ui", kUiVs, kUiFs, error) ||
-        !r.sky.build("sky", kSkyVs, kSkyFs, error) || !r.upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
-        return false;
-    r.mu = {r.mesh.uniform("uViewProj"), r.mesh.uniform("uModel"),      r.mesh.uniform("uNormalMat"),
-            r.mesh.uniform("uTexScale"), r.mesh.uniform("uShadowMat"),  r.mesh.uniform("uTex"),
-            r.mesh.uniform("uShadowMap"), r.mesh.uniform("uColor"),     r.mesh.uniform("uToSun"),
-            r.mesh.uniform("uSunColor"), r.mesh.uniform("uAmbient"),    r.mesh.uniform("uCamPos"),
-            r.mesh.uniform("uFogColor"), r.mesh.uniform("uFog"),        r.mesh.uniform("uUnlit"),
-            r.mesh.uniform("uShadowMode"), r.mesh.uniform("uShadowTexel")};
-    glUseProgram(r.mesh.id());
-    glUniform1i(r.mu.tex, 0);
-    glUniform1i(r.mu.shadowMap, 1);
-    r.skyInvViewProj = r.sky.uniform("uInvViewProj");
-    r.skyCamPos = r.sky.uniform("uCamPos");
-    r.skyZenith = r.sky.uniform("uZenith");
-    r.skyHorizon = r.sky.uniform("uHorizon");
-    r.skyToSun = r.sky.uniform("uToSun");
-    r.skySunColor = r.sky.uniform("uSunColor");
-    r.depthMvp = r.depth.uniform("uMvp");
-    r.particleViewProj = r.particle.uniform("uViewProj");
-    r.uiTarget = r.ui.uniform("uTarget");
-    r.uiTex = r.ui.uniform("uTex");
-    r.uiAlphaOnly = r.ui.uniform("uAlphaOnly");
-    glUseProgram(r.ui.id());
-    glUniform1i(r.uiTex, 0);
-    glUseProgram(r.upscale.id());
-    glUniform1i(r.upscale.uniform("uTex"), 0);
-    glUseProgram(0);
-
+    if (!r.buildPrograms(error)) return false;
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
     r.white = Impl::makeTexture(GL_RGBA8, GL_RGBA, 1, 1, whitePixel);
     r.atlas = Impl::makeTexture(GL_R8, GL_RED, FontAtlas::kSize, FontAtlas::kSize, nullptr);
-
-    glGenVertexArrays(1, &r.uiVao);
-    glBindVertexArray(r.uiVao);
-    glGenBuffers(1, &r.uiVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, r.uiVbo);
-    const GLsizei us = sizeof(UiVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
-
-    glGenVertexArrays(1, &r.particleVao);
-    glBindVertexArray(r.particleVao);
-    glGenBuffers(1, &r.particleVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
-    const GLsizei ps = sizeof(ParticleVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, cx)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ps, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
-    glBindVertexArray(0);
+    Impl::makeStreamingArray(r.uiVao, r.uiVbo, sizeof(UiVertex),
+                             {{2, offsetof(UiVertex, x)}, {2, offsetof(UiVertex, u)}, {4, offsetof(UiVertex, color)}});
+    Impl::makeStreamingArray(r.particleVao, r.particleVbo, sizeof(ParticleVertex),
+                             {{3, offsetof(ParticleVertex, x)},
+                              {2, offsetof(ParticleVertex, cx)},
+                              {4, offsetof(ParticleVertex, color)}});
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+    glVertexAttrib4f(3, 1, 1, 1, 1);  // the colour of meshes without vertex colours
 
     std::string fontError;
     if (!r.font.load(&fontError) && warning) *warning = fontError + "; text is not drawn";
     return true;
 }
 
+
+// The frame in passes: targets sized, shadow map, each camera by depth into the scene target,
+// the scene resolved into the final target, the UI on top.
 void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int width, int height,
                         const std::vector<DrawUI>* overlay) {
     Impl& r = *impl_;
-    stats_ = RendererStats{};
+    r.stats = RendererStats{};
     ++r.frameNo;
     width = std::max(width, 1), height = std::max(height, 1);
     // Multisampling resolves at the same size, so a multisampled level renders at full resolution.
@@ -431,287 +671,32 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     // A frame without cameras (a splash, a loading screen) is UI on black at full resolution.
     bool separateScene = !frame.cameras.empty() && (samples > 0 || sw != width || sh != height);
     if (!separateScene) sw = width, sh = height;
-    // A scaled scene is a texture drawn up to size (a scaled framebuffer blit is a slow path in
-    // software drivers); a multisampled one is a renderbuffer resolved by a same-size blit.
+    // A scaled scene is a texture, a multisampled one a renderbuffer (see resolveScene).
     if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
-    const Target& target = separateScene ? r.scene : r.final;
+    r.gl.forget();  // the targets above bound framebuffers of their own
 
-    // Sun, fog and draw distance shared by every camera.
-    Vector3 toSun = (-frame.sun.direction).normalized();
-    if (toSun.sqrMagnitude() == 0) toSun = Vector3::up();
-    const Color sun = frame.sun.color;
-    const float si = frame.sun.intensity;
-    const float fogEnd = std::min(frame.fogEnd, q.drawDistance);
-    const float fogStart = std::min(frame.fogStart, fogEnd * 0.6f);
+    FrameLight light = r.frameLight(frame, q);
+    r.sortCameras(frame);
+    r.batcher.update(frame.meshes);
+    // Every batch is uploaded as it is made and kept while it lasts; its vertices live on the GPU only.
+    for (const StaticBatch* b : r.batcher.batches()) r.cache.uploadAndRelease(b->mesh, r.frameNo);
+    r.shadowPass(frame, q, light);
 
-    r.cameras.clear();
-    for (const DrawCamera& c : frame.cameras) r.cameras.push_back(&c);
-    std::stable_sort(r.cameras.begin(), r.cameras.end(),
-                     [](const DrawCamera* a, const DrawCamera* b) { return a->depth < b->depth; });
+    r.gl.framebuffer(separateScene ? r.scene.fbo : r.final.fbo);
+    r.gl.viewport(0, 0, sw, sh);
+    r.gl.apply(kFrameClear);
+    r.gl.clear(true, true);
+    r.setMeshFrameUniforms(frame, q, light);
+    for (const DrawCamera* cam : r.cameras) r.drawCamera(frame, q, light, *cam, sw, sh);
+    if (separateScene) r.resolveScene(samples, sw, sh, width, height);
+    r.uiPass(frame, overlay, width, height);
 
-    // Shadows follow the main camera (the deepest full-screen one): a box around what it looks at.
-    Matrix4 shadowMat;
-    std::fill(std::begin(shadowMat.m), std::end(shadowMat.m), 0.0f);  // w = 0: outside, lit
-    bool shadows = q.shadows && frame.sun.shadows && q.shadowMapSize > 0 && !r.cameras.empty() && !frame.meshes.empty();
-    if (shadows) {
-        const DrawCamera* main = r.cameras.front();
-        for (const DrawCamera* c : r.cameras)
-            if (c->vw >= 0.99f && c->vh >= 0.99f) main = c;
-        const float radius = 30.0f * std::sqrt(q.shadowMapSize / 1024.0f);
-        Vector3 focus = main->position + (main->rotation * Vector3::forward()) * (radius * 0.6f);
-        Vector3 eye = focus + toSun * (radius * 3);
-        Vector3 up = std::fabs(toSun.y) > 0.95f ? Vector3::forward() : Vector3::up();
-        Matrix4 lightVp = orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
-        Frustum lf = Frustum::fromViewProjection(lightVp);
-        r.ensureShadowMap(q.shadowMapSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, r.shadowSize, r.shadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);  // thin and open meshes cast too
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(r.depth.id());
-        for (const DrawMesh& m : frame.meshes) {
-            if (!m.castShadows || m.unlit || m.color.a < 0.5f) continue;
-            const GpuMesh* g = r.cache.mesh(m.mesh, r.frameNo);
-            if (!g) continue;
-            if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
-            Matrix4 mvp = lightVp * m.world;
-            glUniformMatrix4fv(r.depthMvp, 1, GL_FALSE, mvp.m);
-            glBindVertexArray(g->vao);
-            glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.shadowCasters;
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        Matrix4 bias;
-        bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-        bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
-        shadowMat = bias * lightVp;
-    }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-    glViewport(0, 0, sw, sh);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    glUseProgram(r.mesh.id());
-    glUniform3f(r.mu.toSun, toSun.x, toSun.y, toSun.z);
-    glUniform3f(r.mu.sunColor, sun.r * si, sun.g * si, sun.b * si);
-    glUniform3f(r.mu.ambient, frame.ambient.r, frame.ambient.g, frame.ambient.b);
-    glUniform3f(r.mu.fogColor, frame.fogColor.r, frame.fogColor.g, frame.fogColor.b);
-    glUniform3f(r.mu.fog, fogStart, fogEnd, frame.fog ? 1.0f : 0.0f);
-    glUniformMatrix4fv(r.mu.shadowMat, 1, GL_FALSE, shadowMat.m);
-    glUniform1i(r.mu.shadowMode, shadows ? (q.softShadows ? 2 : 1) : 0);
-    glUniform1f(r.mu.shadowTexel, shadows ? 0.75f / float(r.shadowSize) : 0.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? r.shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    for (const DrawCamera* cam : r.cameras) {
-        int vx = int(std::lround(std::clamp(cam->vx, 0.0f, 1.0f) * sw));
-        int vy = int(std::lround(std::clamp(cam->vy, 0.0f, 1.0f) * sh));
-        int vw = std::min(int(std::lround(std::max(cam->vw, 0.0f) * sw)), sw - vx);
-        int vh = std::min(int(std::lround(std::max(cam->vh, 0.0f) * sh)), sh - vy);
-        if (vw <= 0 || vh <= 0) continue;
-        glViewport(vx, vy, vw, vh);
-        glScissor(vx, vy, vw, vh);
-        glEnable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        if (cam->clearColor) {
-            glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        } else {
-            glClear(GL_DEPTH_BUFFER_BIT);
-        }
-        float farClip = std::min(cam->farClip, q.drawDistance), aspect = float(vw) / float(vh);
-        Matrix4 proj = cam->orthographic
-                           ? orthographic(cam->orthographicSize * aspect, cam->orthographicSize, cam->nearClip, farClip)
-                           : perspective(cam->fieldOfView, aspect, cam->nearClip, farClip);
-        Matrix4 vp = proj * viewMatrix(cam->position, cam->rotation);
-        Frustum fr = Frustum::fromViewProjection(vp);
-        if (cam->clearColor && cam->skybox) {
-            const Color& b = cam->background;
-            Matrix4 inv = vp.inverse();
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(r.sky.id());
-            glUniformMatrix4fv(r.skyInvViewProj, 1, GL_FALSE, inv.m);
-            glUniform3f(r.skyCamPos, cam->position.x, cam->position.y, cam->position.z);
-            glUniform3f(r.skyZenith, b.r * 0.8f, b.g * 0.85f, b.b * 0.95f);
-            glUniform3f(r.skyHorizon, 0.5f * (b.r + frame.fogColor.r), 0.5f * (b.g + frame.fogColor.g),
-                        0.5f * (b.b + frame.fogColor.b));
-            glUniform3f(r.skyToSun, toSun.x, toSun.y, toSun.z);
-            glUniform3f(r.skySunColor, sun.r * si, sun.g * si, sun.b * si);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            glUseProgram(r.mesh.id());
-            glDepthMask(GL_TRUE);
-        }
-
-        r.visible.clear();
-        for (const DrawMesh& m : frame.meshes) {
-            if (m.layer >= 0 && m.layer < 32 && !(cam->cullingMask & (1u << m.layer))) continue;
-            if (m.color.a <= 0) continue;
-            const GpuMesh* g = r.cache.mesh(m.mesh, r.frameNo);
-            if (!g) continue;
-            Vector3 c = m.world.multiplyPoint(g->center);
-            if (!fr.intersectsSphere(c, g->radius * maxScale(m.world))) {
-                ++stats_.meshesCulled;
-                continue;
-            }
-            r.visible.push_back({&m, g, (c - cam->position).sqrMagnitude(), m.color.a < 0.999f});
-        }
-        std::sort(r.visible.begin(), r.visible.end(), [](const Visible& a, const Visible& b) {
-            if (a.transparent != b.transparent) return !a.transparent;
-            return a.transparent ? a.distance > b.distance : a.distance < b.distance;
-        });
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);  // the world is left-handed and triangles are clockwise from outside
-        glDisable(GL_BLEND);
-        glUniformMatrix4fv(r.mu.viewProj, 1, GL_FALSE, vp.m);
-        glUniform3f(r.mu.camPos, cam->position.x, cam->position.y, cam->position.z);
-        bool blending = false;
-        for (const Visible& v : r.visible) {
-            const DrawMesh& m = *v.draw;
-            if (v.transparent && !blending) {
-                glEnable(GL_BLEND);
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-                blending = true;
-            }
-            float nm[9];
-            normalMatrix(m.world, nm);
-            glUniformMatrix4fv(r.mu.model, 1, GL_FALSE, m.world.m);
-            glUniformMatrix3fv(r.mu.normalMat, 1, GL_FALSE, nm);
-            glUniform4f(r.mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform2f(r.mu.texScale, m.textureScale.x, m.textureScale.y);
-            glUniform1f(r.mu.unlit, m.unlit ? 1.0f : 0.0f);
-            GLuint tex = r.cache.texture(m.texture, r.frameNo);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : r.white);
-            glBindVertexArray(v.gpu->vao);
-            glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            ++stats_.meshesDrawn;
-        }
-        glDepthMask(GL_TRUE);
-
-        // Particles: camera-facing quads, the budget spread evenly over all of them.
-        size_t n = frame.particles.size();
-        if (n > 0 && q.particleBudget > 0) {
-            Vector3 right = cam->rotation * Vector3::right(), up = cam->rotation * Vector3::up();
-            double step = n > size_t(q.particleBudget) ? double(n) / q.particleBudget : 1.0;
-            r.particleVerts.clear();
-            for (double i = 0; size_t(i) < n; i += step) {
-                const DrawParticle& p = frame.particles[size_t(i)];
-                float h = p.size * 0.5f;
-                Vector3 rx = right * h, uy = up * h;
-                Vector3 c[4] = {p.position - rx - uy, p.position - rx + uy, p.position + rx + uy, p.position + rx - uy};
-                const float cx[4] = {-1, -1, 1, 1}, cy[4] = {-1, 1, 1, -1};
-                for (int k : {0, 1, 2, 0, 2, 3})
-                    r.particleVerts.push_back({c[k].x, c[k].y, c[k].z, cx[k], cy[k], p.color});
-                ++stats_.particlesDrawn;
-            }
-            glUseProgram(r.particle.id());
-            glUniformMatrix4fv(r.particleViewProj, 1, GL_FALSE, vp.m);
-            glBindVertexArray(r.particleVao);
-            Impl::stream(r.particleVbo, r.particleVboBytes, r.particleVerts.data(),
-                         r.particleVerts.size() * sizeof(ParticleVertex));
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(r.particleVerts.size()));
-            ++stats_.drawCalls;
-            glDepthMask(GL_TRUE);
-            glUseProgram(r.mesh.id());
-        }
-    }
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    // A plain context for whoever draws next (present's blit, a host page).
+    r.gl.apply(PassState{});
     glBindVertexArray(0);
-
-    if (separateScene && samples > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.final.fbo);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else if (separateScene) {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
-        glViewport(0, 0, width, height);
-        glUseProgram(r.upscale.id());
-        glBindTexture(GL_TEXTURE_2D, r.scene.color);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
-
-    // UI at full resolution: one draw per run of elements sharing a texture.
-    glBindFramebuffer(GL_FRAMEBUFFER, r.final.fbo);
-    glViewport(0, 0, width, height);
-    UiTransform ut;
-    ut.scaleX = float(width) / float(std::max(frame.windowWidth, 1));
-    ut.scaleY = float(height) / float(std::max(frame.windowHeight, 1));
-    r.font.beginFrame();
-    r.uiVerts.clear();
-    r.batches.clear();
-    auto add = [&](const DrawUI& e, const UiTransform& t) {
-        size_t first = r.uiVerts.size();
-        GLuint tex = r.white;
-        int alphaOnly = 0;
-        if (e.kind == DrawUI::Kind::Text) {
-            r.font.appendText(e, t, r.uiVerts);
-            tex = r.atlas, alphaOnly = 1;
-        } else {
-            appendImageTriangles(e, t, r.uiVerts);
-            if (GLuint s = r.cache.texture(e.sprite, r.frameNo)) tex = s;
-        }
-        size_t count = r.uiVerts.size() - first;
-        if (count == 0) return;
-        ++stats_.uiElements;
-        if (!r.batches.empty() && r.batches.back().tex == tex && r.batches.back().alphaOnly == alphaOnly)
-            r.batches.back().count += count;
-        else
-            r.batches.push_back({tex, alphaOnly, first, count});
-    };
-    for (const DrawUI& e : frame.ui) add(e, ut);
-    if (overlay) {
-        UiTransform one;  // the overlay is laid out in target pixels
-        for (const DrawUI& e : *overlay) add(e, one);
-    }
-    if (r.font.dirty()) {
-        glBindTexture(GL_TEXTURE_2D, r.atlas);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r.font.dirtyY0, FontAtlas::kSize, r.font.dirtyY1 - r.font.dirtyY0, GL_RED,
-                        GL_UNSIGNED_BYTE, r.font.pixels().data() + size_t(r.font.dirtyY0) * FontAtlas::kSize);
-        r.font.markUploaded();
-    }
-    if (!r.batches.empty()) {
-        glUseProgram(r.ui.id());
-        glUniform2f(r.uiTarget, float(width), float(height));
-        glBindVertexArray(r.uiVao);
-        Impl::stream(r.uiVbo, r.uiVboBytes, r.uiVerts.data(), r.uiVerts.size() * sizeof(UiVertex));
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const auto& b : r.batches) {
-            glUniform1i(r.uiAlphaOnly, b.alphaOnly);
-            glBindTexture(GL_TEXTURE_2D, b.tex);
-            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
-            ++stats_.drawCalls;
-        }
-        glDisable(GL_BLEND);
-    }
-    glBindVertexArray(0);
-    glUseProgram(0);
+    r.gl.program(0);
     if (r.frameNo % 120 == 0) r.cache.evict(r.frameNo, evictAfterFrames);
+    stats_ = r.stats;
 }
 
 void GlRenderer::present(int dw, int dh) {

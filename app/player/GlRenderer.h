@@ -4,6 +4,15 @@
 // camera-facing quads, then the UI at full resolution, back to front. The finished image stays in
 // an own framebuffer so that screenshots read exactly what was drawn, whatever the window system
 // does. Every call needs the same current GL ES 3.0 context.
+//
+// How it is put together (GlRenderer.cpp): `render()` sizes the targets, lets the StaticBatcher
+// merge what stands still, and calls one function per pass in order: shadowPass, then per camera
+// drawCamera (clear, collectVisible, opaque meshes front to back with cut-out ones last, the sky
+// where they left the background, transparent meshes back to front, particles), resolveScene,
+// uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
+// none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
+// program twice: plain, and discarding see-through texels); GPU copies of meshes and textures
+// in GpuCache; UI triangles come from UiGeometry (nine-sliced sprites too) and FontAtlas.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +29,7 @@ class GpuCache;
 struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
     int drawCalls = 0;
+    int64_t triangles = 0;  // every pass's, the shadow map's included
 };
 
 class GlRenderer {

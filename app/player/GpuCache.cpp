@@ -29,15 +29,47 @@ G& GpuCache::lookup(std::unordered_map<const T*, Entry<T, G>>& map, const std::s
 }
 
 const GpuMesh* GpuCache::mesh(const MeshPtr& data, int64_t frame) {
-    if (!data || data->positions.empty() || data->indices.empty()) return nullptr;
+    if (!data) return nullptr;
+    // A mesh whose vertices were let go once uploaded (see uploadAndRelease) is its GL copy.
+    auto it = meshes_.find(data.get());
+    if (it != meshes_.end() && sameOwner(it->second.owner, data) && it->second.version == data->version) {
+        it->second.lastUsed = frame;
+        return &it->second.gpu;
+    }
+    if (data->positions.empty() || data->indices.empty()) return nullptr;
     return &lookup(meshes_, data, frame, meshUploads);
 }
 
-GLuint GpuCache::texture(const TexturePtr& data, int64_t frame) {
+const GpuMesh* GpuCache::uploadAndRelease(const MeshPtr& data, int64_t frame) {
+    const GpuMesh* g = mesh(data, frame);
+    if (g) {
+        auto& m = const_cast<MeshData&>(*data);
+        std::vector<Vector3>().swap(m.positions);
+        std::vector<Vector3>().swap(m.normals);
+        std::vector<Vector2>().swap(m.uvs);
+        std::vector<Color>().swap(m.colors);
+        std::vector<uint32_t>().swap(m.indices);
+    }
+    return g;
+}
+
+GLuint GpuCache::texture(const TexturePtr& data, int64_t frame, bool* cutout) {
+    if (cutout) *cutout = false;
+    // A texture that paints itself always has its pixels; its pixels are read only to upload them
+    // (they are dropped after, see upload).
     if (!data || data->width <= 0 || data->height <= 0 ||
-        data->pixels().size() < size_t(data->width) * size_t(data->height) * 4)
+        (!data->painter && data->rgba.size() < size_t(data->width) * size_t(data->height) * 4))
         return 0;
-    return lookup(textures_, data, frame, textureUploads);
+    const GpuTexture& t = lookup(textures_, data, frame, textureUploads);
+    if (cutout) *cutout = t.cutout;
+    return t.id;
+}
+
+void GpuCache::keep(const TexturePtr& data, int64_t frame) {
+    if (!data) return;
+    auto it = textures_.find(data.get());
+    if (it != textures_.end() && sameOwner(it->second.owner, data) && it->second.version == data->version)
+        it->second.lastUsed = frame;
 }
 
 template <class Map>
@@ -64,25 +96,43 @@ void GpuCache::clear() {
     textures_.clear();
 }
 
-void GpuCache::upload(const MeshData& m, GpuMesh& g) {
-    // Interleaved position, normal, uv; missing normals point up and missing uvs are zero.
-    const size_t n = m.positions.size();
-    std::vector<float> v(n * 8);
+namespace {
+
+// Interleaved position, normal, uv (and colour when the mesh has colours); missing normals point
+// up and missing uvs are zero. Without colours the shader reads the constant white.
+std::vector<float> interleave(const MeshData& m, bool colors) {
+    const size_t n = m.positions.size(), floats = colors ? 12 : 8;
+    std::vector<float> v(n * floats);
     for (size_t i = 0; i < n; ++i) {
-        float* p = &v[i * 8];
+        float* p = &v[i * floats];
         p[0] = m.positions[i].x, p[1] = m.positions[i].y, p[2] = m.positions[i].z;
         Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
         p[3] = nr.x, p[4] = nr.y, p[5] = nr.z;
         Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
         p[6] = uv.x, p[7] = uv.y;
+        if (colors) p[8] = m.colors[i].r, p[9] = m.colors[i].g, p[10] = m.colors[i].b, p[11] = m.colors[i].a;
     }
-    // Indices past the vertices would read outside the buffer: such triangles are dropped.
+    return v;
+}
+
+// Indices past the vertices would read outside the buffer: such triangles are dropped.
+std::vector<uint32_t> checkedIndices(const MeshData& m) {
+    const size_t n = m.positions.size();
     std::vector<uint32_t> idx;
     idx.reserve(m.indices.size());
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
         if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
             idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+    return idx;
+}
 
+}  // namespace
+
+void GpuCache::upload(const MeshData& m, GpuMesh& g) {
+    const bool colors = m.colors.size() == m.positions.size();
+    const size_t floats = colors ? 12 : 8;
+    const std::vector<float> v = interleave(m, colors);
+    const std::vector<uint32_t> idx = checkedIndices(m);
     Vector3 lo = m.positions[0], hi = m.positions[0];
     for (const Vector3& p : m.positions) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -99,22 +149,29 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
+    const GLsizei stride = GLsizei(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    if (colors) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
     glBindVertexArray(0);
     g.indexCount = GLsizei(idx.size());
 }
 
-void GpuCache::upload(const TextureData& t, GLuint& tex) {
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
+void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
+    const std::vector<uint8_t>& rgba = t.pixels();
+    tex.cutout = false;
+    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !tex.cutout; i += 4) tex.cutout = rgba[i] < 128;
+    glGenTextures(1, &tex.id);
+    glBindTexture(GL_TEXTURE_2D, tex.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -126,6 +183,9 @@ void GpuCache::upload(const TextureData& t, GLuint& tex) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    // The GL copy is what is drawn from now on; a texture that can paint itself again does not
+    // need its pixels twice (painted again should it be uploaded again).
+    t.dropPixels();
 }
 
 void GpuCache::release(GpuMesh& g) {
@@ -135,9 +195,9 @@ void GpuCache::release(GpuMesh& g) {
     g = GpuMesh{};
 }
 
-void GpuCache::release(GLuint& tex) {
-    if (tex) glDeleteTextures(1, &tex);
-    tex = 0;
+void GpuCache::release(GpuTexture& tex) {
+    if (tex.id) glDeleteTextures(1, &tex.id);
+    tex = GpuTexture{};
 }
 
 }  // namespace pv

@@ -1,7 +1,8 @@
 #pragma once
 // GPU copies of the meshes and textures a frame draws, keyed by the shared data they came from.
 // Each is uploaded once, again only when its data's version changes, and freed after it has gone
-// unused for a while (or when its data is gone). Needs a current GL ES 3.0 context.
+// unused for a while (or when its data is gone). A texture that can paint itself again gives up
+// its pixels once uploaded (TextureData::dropPixels). Needs a current GL ES 3.0 context.
 #include <GLES3/gl3.h>
 
 #include <cstdint>
@@ -29,8 +30,16 @@ public:
 
     // Null for a null or empty mesh.
     const GpuMesh* mesh(const MeshPtr& data, int64_t frame);
-    // 0 for a null or empty texture (the caller draws with its white texture).
-    GLuint texture(const TexturePtr& data, int64_t frame);
+    // The same, and then frees the mesh's vertices and indices: for a mesh only the GPU draws from,
+    // which nothing else holds (the renderer's merged batches). Its GL copy must then be asked for
+    // every frame, or it is evicted with nothing left to upload again.
+    const GpuMesh* uploadAndRelease(const MeshPtr& data, int64_t frame);
+    // 0 for a null or empty texture (the caller draws with its white texture). `cutout` (may be
+    // null) tells whether any texel is less than half opaque.
+    GLuint texture(const TexturePtr& data, int64_t frame, bool* cutout = nullptr);
+    // Marks an uploaded texture used this frame without uploading anything: a mesh out of view
+    // keeps its texture's GL copy, which could only be painted again once freed.
+    void keep(const TexturePtr& data, int64_t frame);
     // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
     void evict(int64_t frame, int afterFrames);
     void clear();
@@ -41,6 +50,10 @@ public:
     int64_t meshUploads = 0, textureUploads = 0;
 
 private:
+    struct GpuTexture {
+        GLuint id = 0;
+        bool cutout = false;
+    };
     template <class T, class G>
     struct Entry {
         std::weak_ptr<const T> owner;  // tells a freed-and-reused address from the same data
@@ -55,12 +68,12 @@ private:
     template <class Map>
     static void evictFrom(Map& map, int64_t frame, int afterFrames);
     static void upload(const MeshData& m, GpuMesh& g);
-    static void upload(const TextureData& t, GLuint& tex);
+    static void upload(const TextureData& t, GpuTexture& tex);
     static void release(GpuMesh& g);
-    static void release(GLuint& tex);
+    static void release(GpuTexture& tex);
 
     std::unordered_map<const MeshData*, Entry<MeshData, GpuMesh>> meshes_;
-    std::unordered_map<const TextureData*, Entry<TextureData, GLuint>> textures_;
+    std::unordered_map<const TextureData*, Entry<TextureData, GpuTexture>> textures_;
 };
 
 }  // namespace pv

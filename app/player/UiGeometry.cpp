@@ -52,6 +52,29 @@ void emitRadial(const DrawUI& e, const UiTransform& tr, float amount, std::vecto
     }
 }
 
+// Nine quads: corners at the sprite's border size (times sliceScale, shrunk evenly both ways where
+// the rect is too small for two borders, so round corners stay round), edges stretched one way,
+// the middle both ways.
+void emitSliced(const DrawUI& e, const UiTransform& tr, std::vector<UiVertex>& out) {
+    const TextureData& s = *e.sprite;
+    const float sw = float(std::max(s.width, 1)), sh = float(std::max(s.height, 1));
+    const float l = s.border[0], t = s.border[1], r = s.border[2], b = s.border[3];
+    float k = e.sliceScale;
+    if (l + r > 0) k = std::min(k, e.w / (l + r));
+    if (t + b > 0) k = std::min(k, e.h / (t + b));
+    const float xs[4] = {0, l * k, e.w - r * k, e.w}, ys[4] = {0, t * k, e.h - b * k, e.h};
+    const float us[4] = {0, l / sw, 1 - r / sw, 1}, vs[4] = {0, t / sh, 1 - b / sh, 1};
+    auto vertex = [&](int i, int j) {
+        out.push_back({(e.x + xs[i]) * tr.scaleX, (e.y + ys[j]) * tr.scaleY, us[i], vs[j], e.color});
+    };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1);
+            vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1);
+        }
+}
+
 }  // namespace
 
 void rotateAboutPivot(const DrawUI& e, const UiTransform& tr, std::vector<UiVertex>& out, size_t first) {
@@ -71,7 +94,8 @@ void appendImageTriangles(const DrawUI& e, const UiTransform& tr, std::vector<Ui
     size_t first = out.size();
     switch (e.fill) {
         case DrawUI::Fill::None:
-            emitRect(e, tr, 0, 0, 1, 1, out);
+            if (e.sliceScale > 0 && e.sprite && e.sprite->hasBorder()) emitSliced(e, tr, out);
+            else emitRect(e, tr, 0, 0, 1, 1, out);
             break;
         case DrawUI::Fill::Horizontal:
             if (amount <= 0) return;

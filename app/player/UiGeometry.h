@@ -18,7 +18,8 @@ struct UiTransform {
     float scaleX = 1, scaleY = 1;
 };
 
-// Appends the triangles (3 vertices each) of an image element with its fill and rotation.
+// Appends the triangles (3 vertices each) of an image element with its fill and rotation; an
+// unfilled image with sliceScale and a sprite with borders as nine quads.
 // Nothing is appended for an empty rect, a zero fill or a fully transparent colour.
 void appendImageTriangles(const DrawUI& e, const UiTransform& t, std::vector<UiVertex>& out);
 

@@ -42,12 +42,14 @@ inline std::vector<std::string> buildScenes(const std::string& content = sourceC
 
 // A fresh engine with the content installed and the statics of every component back to their
 // first values, as at the start of a run. The store stays in memory unless a data folder is given.
+// Nothing draws its frames, as in the headless runner.
 inline std::unique_ptr<Engine> freshEngine(const std::string& content = sourceContent(),
                                            const std::string& data = "") {
     TypeRegistry::instance().resetAllStatics();
     EngineOptions options;
     options.dataDirectory = data;
     auto engine = std::make_unique<Engine>(options);
+    engine->setDrawn(false);
     installContent(*engine, content);
     return engine;
 }

@@ -4,6 +4,7 @@
 // edges and gives sprites a true alpha mask.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,23 @@ class Image {
     int w_, h_;
     std::vector<Color> px_;
 };
+
+// A texture whose size is known now and whose pixels `paint` makes the first time something
+// reads them (a run that never draws or hit-tests it never pays).
+inline TexturePtr lazyTexture(const std::string& name, int w, int h, bool repeat,
+                              std::function<void(Image&)> paint) {
+    auto t = std::make_shared<TextureData>();
+    t->name = name;
+    t->width = w;
+    t->height = h;
+    t->repeat = repeat;
+    t->painter = [w, h, paint = std::move(paint)](std::vector<uint8_t>& rgba) {
+        Image img(w, h);
+        paint(img);
+        img.writeBytes(rgba);
+    };
+    return t;
+}
 
 inline Color shade(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};

@@ -63,9 +63,13 @@ class Sound {
         rate_ = p.integer("rate", 48000, 8000, 96000);
         volume_ = p.number("volume", defaultVolume, 0, 1);
     }
+    Sound(int rate, float volume) : rate_(rate), volume_(volume) {}
     int rate() const { return rate_; }
+    float volume() const { return volume_; }
+    // How many samples resize(seconds) makes.
+    size_t frames(float seconds) const { return size_t(std::max(1.0f, std::round(seconds * float(rate_)))); }
     std::vector<float>& resize(float seconds) {
-        s_.assign(size_t(std::max(1.0f, std::round(seconds * float(rate_)))), 0.0f);
+        s_.assign(frames(seconds), 0.0f);
         return s_;
     }
     std::vector<float>& samples() { return s_; }
@@ -87,19 +91,24 @@ class Sound {
             s_[(i0 + k) % s_.size()] +=
                 gain * envelope(float(k) / float(rate_), length, attack, release) * osc(w, phase);
     }
-    AudioClipPtr done(Params& p) {
-        p.finish();
+    // The samples scaled so the loudest is the volume (anything not finite silenced).
+    std::vector<float> normalized() {
         float peak = 0;
         for (float& v : s_) {
             if (!std::isfinite(v)) v = 0;
             peak = std::max(peak, std::fabs(v));
         }
         float k = peak > 0 ? volume_ / peak : 0.0f;
+        std::vector<float> out = std::move(s_);
+        for (float& v : out) v *= k;
+        return out;
+    }
+    AudioClipPtr done(Params& p) {
+        p.finish();
         auto c = std::make_shared<AudioClip>();
         c->name = p.type();
         c->sampleRate = rate_;
-        c->samples = std::move(s_);
-        for (float& v : c->samples) v *= k;
+        c->samples = normalized();
         return c;
     }
 
@@ -337,44 +346,55 @@ const bool regMusic = Assets::registerSound("music", [](const nlohmann::json& d)
     int bars = p.integer("bars", 8, 1, 64);
     int root = p.integer("root", game ? 45 : 48, 24, 72);
     Rng rng(p.seed("seed", game ? 43 : 41));
-    Sound s(p, 0.5f);
+    Sound described(p, 0.5f);
     float beat = 60.0f / bpm;
     float len = float(bars) * 4 * beat;
     if (len > 120) p.fail("bars", "makes the tune longer than 120 seconds");
-    s.resize(len);
-    // Degrees of the progression and the chord built on each.
-    const int major[4][3] = {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}};   // I vi IV V
-    const int minor[4][3] = {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}};  // i VI III VII
-    const auto& prog = game ? minor : major;
-    for (int bar = 0; bar < bars; ++bar) {
-        const int* ch = prog[bar % 4];
-        float t0 = float(bar) * 4 * beat;
-        for (int k = 0; k < 3; ++k)  // pad
-            s.loopNote(Wave::Triangle, midiHz(float(root + 12 + ch[k])), t0, 4 * beat, 0.12f, 0.08f, 0.3f);
-        int bassHits = game ? 8 : 4;
-        for (int b = 0; b < bassHits; ++b)
-            s.loopNote(Wave::Saw, midiHz(float(root + ch[b % 2 == 0 ? 0 : (game ? 0 : 2)])),
-                       t0 + float(b) * 4 * beat / float(bassHits), 4 * beat / float(bassHits) * 0.8f, 0.25f,
-                       0.005f, 0.05f);
-        for (int n = 0; n < 8; ++n) {  // lead, eighth notes from the chord an octave up
-            if (rng.unit() < (game ? 0.2f : 0.35f)) continue;
-            int tone = ch[rng.below(3)] + (rng.unit() < 0.3f ? 12 : 0);
-            s.loopNote(game ? Wave::Square : Wave::Sine, midiHz(float(root + 24 + tone)),
-                       t0 + float(n) * beat * 0.5f, beat * 0.45f, game ? 0.12f : 0.18f, 0.005f, 0.08f);
+    p.finish();
+    // Up to two minutes of notes: written the first time the tune is played on a sound card.
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = p.type();
+    clip->sampleRate = described.rate();
+    clip->frames = described.frames(len);
+    clip->synth = [=, rate = described.rate(), volume = described.volume()](std::vector<float>& out) mutable {
+        Sound s(rate, volume);
+        s.resize(len);
+        // Degrees of the progression and the chord built on each.
+        const int major[4][3] = {{0, 4, 7}, {9, 12, 16}, {5, 9, 12}, {7, 11, 14}};   // I vi IV V
+        const int minor[4][3] = {{0, 3, 7}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}};  // i VI III VII
+        const auto& prog = game ? minor : major;
+        for (int bar = 0; bar < bars; ++bar) {
+            const int* ch = prog[bar % 4];
+            float t0 = float(bar) * 4 * beat;
+            for (int k = 0; k < 3; ++k)  // pad
+                s.loopNote(Wave::Triangle, midiHz(float(root + 12 + ch[k])), t0, 4 * beat, 0.12f, 0.08f,
+                           0.3f);
+            int bassHits = game ? 8 : 4;
+            for (int b = 0; b < bassHits; ++b)
+                s.loopNote(Wave::Saw, midiHz(float(root + ch[b % 2 == 0 ? 0 : (game ? 0 : 2)])),
+                           t0 + float(b) * 4 * beat / float(bassHits), 4 * beat / float(bassHits) * 0.8f,
+                           0.25f, 0.005f, 0.05f);
+            for (int n = 0; n < 8; ++n) {  // lead, eighth notes from the chord an octave up
+                if (rng.unit() < (game ? 0.2f : 0.35f)) continue;
+                int tone = ch[rng.below(3)] + (rng.unit() < 0.3f ? 12 : 0);
+                s.loopNote(game ? Wave::Square : Wave::Sine, midiHz(float(root + 24 + tone)),
+                           t0 + float(n) * beat * 0.5f, beat * 0.45f, game ? 0.12f : 0.18f, 0.005f, 0.08f);
+            }
         }
-    }
-    if (game) {  // hi-hat on the off-beats
-        auto& v = s.samples();
-        Rng hat(rng.next());
-        size_t hit = size_t(beat * 0.06f * float(s.rate()));
-        for (int b = 0; b < bars * 8; ++b) {
-            if (b % 2 == 0) continue;
-            size_t at = size_t(float(b) * beat * 0.5f * float(s.rate()));
-            for (size_t k = 0; k < hit && at + k < v.size(); ++k)
-                v[at + k] += noise(hat) * 0.06f * std::exp(-float(k) / float(hit) * 4);
+        if (game) {  // hi-hat on the off-beats
+            auto& v = s.samples();
+            Rng hat(rng.next());
+            size_t hit = size_t(beat * 0.06f * float(s.rate()));
+            for (int b = 0; b < bars * 8; ++b) {
+                if (b % 2 == 0) continue;
+                size_t at = size_t(float(b) * beat * 0.5f * float(s.rate()));
+                for (size_t k = 0; k < hit && at + k < v.size(); ++k)
+                    v[at + k] += noise(hat) * 0.06f * std::exp(-float(k) / float(hit) * 4);
+            }
         }
-    }
-    return s.done(p);
+        out = s.normalized();
+    };
+    return clip;
 });
 
 }  // namespace

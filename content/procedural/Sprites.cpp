@@ -22,17 +22,17 @@ using sdf::unite;
 using V = Vector2;
 
 // Paints a shape given as a distance in unit coordinates ([-1, 1] across the sprite, y up).
-TexturePtr unitSprite(Params& p, int size, Color color, const std::function<float(V)>& shape) {
+TexturePtr unitSprite(Params& p, int size, Color color, std::function<float(V)> shape) {
     p.finish();
-    Image img(size, size);
-    float pxPerUnit = float(size) * 0.5f;
-    img.each([&](int x, int y, float u, float v) {
-        float d = shape({u * 2 - 1, v * 2 - 1});
-        Color c = color;
-        c.a *= coverage(d * pxPerUnit);
-        img.at(x, y) = c;
+    return lazyTexture(p.type(), size, size, false, [size, color, shape = std::move(shape)](Image& img) {
+        float pxPerUnit = float(size) * 0.5f;
+        img.each([&](int x, int y, float u, float v) {
+            float d = shape({u * 2 - 1, v * 2 - 1});
+            Color c = color;
+            c.a *= coverage(d * pxPerUnit);
+            img.at(x, y) = c;
+        });
     });
-    return img.toTexture(p.type(), false);
 }
 
 int spriteSize(Params& p) {
@@ -48,17 +48,23 @@ const bool regRoundRect = Assets::registerTexture("roundrect", [](const nlohmann
     Color borderColor = p.color("borderColor", Color::black());
     radius = std::min(radius, 0.5f * float(std::min(w, h)));
     p.finish();
-    Image img(w, h);
-    V half{float(w) * 0.5f, float(h) * 0.5f};
-    img.each([&](int x, int y, float, float) {
-        V q{float(x) + 0.5f, float(y) + 0.5f};
-        float dist = box(q, half, half, radius);
-        Color c = color;
-        if (border > 0) c = Color::lerp(borderColor, color, coverage(dist + border));
-        c.a *= coverage(dist);
-        img.at(x, y) = c;
+    auto tex = lazyTexture("roundrect", w, h, false, [=](Image& img) {
+        V half{float(w) * 0.5f, float(h) * 0.5f};
+        img.each([&](int x, int y, float, float) {
+            V q{float(x) + 0.5f, float(y) + 0.5f};
+            float dist = box(q, half, half, radius);
+            Color c = color;
+            if (border > 0) c = Color::lerp(borderColor, color, coverage(dist + border));
+            c.a *= coverage(dist);
+            img.at(x, y) = c;
+        });
     });
-    return img.toTexture("roundrect", false);
+    // The rounded corners (and the outline) are the nine-slice borders, with a pixel of edge
+    // antialiasing; what is between them is flat and stretches without blur.
+    auto sliced = std::const_pointer_cast<TextureData>(tex);
+    const float inset = std::min(std::ceil(std::max(radius, border) + 1), 0.5f * float(std::min(w, h)));
+    for (float& b : sliced->border) b = inset;
+    return tex;
 });
 
 const bool regCircle = Assets::registerTexture("circle", [](const nlohmann::json& d) {

@@ -25,17 +25,7 @@ TexturePtr lazy(Params& p, int defW, int defH, bool repeat, std::function<void(I
     int w = p.integer("width", defW, 1, 4096);
     int h = p.integer("height", defH, 1, 4096);
     p.finish();
-    auto t = std::make_shared<TextureData>();
-    t->name = p.type();
-    t->width = w;
-    t->height = h;
-    t->repeat = repeat;
-    t->painter = [w, h, paint = std::move(paint)](std::vector<uint8_t>& rgba) {
-        Image img(w, h);
-        paint(img);
-        img.writeBytes(rgba);
-    };
-    return t;
+    return lazyTexture(p.type(), w, h, repeat, std::move(paint));
 }
 
 float fract(float x) {

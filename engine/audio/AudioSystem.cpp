@@ -68,8 +68,10 @@ int AudioSystem::startVoice(AudioSource& owner, const AudioClipPtr& clip, float 
     Voice& v = voices_[size_t(slot)];
     v = Voice{};
     v.clip = clip;
-    v.samples = clip->samples.data();
-    v.length = clip->samples.size();
+    // Without a sound card (virtual playback) nothing reads the samples: a clip still to be
+    // made is made once a device mixes (see publish).
+    v.samples = !virtual_ || clip->made() ? clip->data().data() : nullptr;
+    v.length = clip->frameCount();
     v.clipRate = clip->sampleRate > 0 ? clip->sampleRate : 48000;
     v.volumeScale = volumeScale;
     v.owner = &owner;
@@ -133,6 +135,9 @@ void AudioSystem::publish() {
             continue;
         }
         if (!v.oneShot) v.loop = v.owner->loop;
+        // A voice started before the device's first mix gets its samples here, on this thread,
+        // so that mix() never makes a clip.
+        if (!virtual_ && !v.samples && v.clip) v.samples = v.clip->data().data();
         computeGains(v, *v.owner);
     }
 }

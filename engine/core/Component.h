@@ -34,9 +34,12 @@ public:
     virtual void onLoad() {}          // first time its object is active in a loaded scene
     virtual void onEnable() {}
     virtual void onStart() {}         // once, before its first update
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void physicsUpdate() {}   // each fixed step of 0.02 s of game time
+    // The defaults of the three per-frame hooks do nothing and tell the engine so, which then
+    // stops calling them on this component (most of a city has no per-frame work). An override
+    // therefore never calls them.
+    virtual void update() { idle_ |= IdleUpdate; }
+    virtual void lateUpdate() { idle_ |= IdleLateUpdate; }
+    virtual void physicsUpdate() { idle_ |= IdlePhysicsUpdate; }  // each fixed step of 0.02 s of game time
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) {}
@@ -107,6 +110,8 @@ private:
     bool destroyQueued_ = false;
     int sequences_ = 0;          // running sequences (skips the stop walk when 0)
     int slot_ = -1;              // index in the engine's update list
+    enum : unsigned char { IdleUpdate = 1, IdleLateUpdate = 2, IdlePhysicsUpdate = 4 };
+    unsigned char idle_ = 0;     // per-frame hooks found to be the empty defaults
 };
 
 }  // namespace pv

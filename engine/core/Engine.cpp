@@ -34,7 +34,12 @@ Engine::Engine(const EngineOptions& options)
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+    // Objects that outlive the engine (a scene a test made on its own) must not reach back.
+    for (auto& [tag, list] : tagged_)
+        for (SceneObject* o : list) o->taggedIn_ = nullptr;
+}
 
 void Engine::shutdown() {
     if (shutDown_) return;
@@ -75,14 +80,16 @@ void Engine::frame(double realDt) {
 
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyQueued_)
+        if (c && !(c->idle_ & Component::IdleUpdate) && c->started_ && c->enabled_ &&
+            c->owner_->activeInHierarchy_ && !c->destroyQueued_)
             call(*c, "update", [c] { c->update(); });
     }
     scheduler_.runDueCalls(time_.time);
     scheduler_.resumeSequences(time_);
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Component* c = behaviours_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyQueued_)
+        if (c && !(c->idle_ & Component::IdleLateUpdate) && c->started_ && c->enabled_ &&
+            c->owner_->activeInHierarchy_ && !c->destroyQueued_)
             call(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
     renderFrame_.clear();
@@ -107,7 +114,8 @@ void Engine::fixedSteps() {
         time_.fixedTime += fixed;
         for (size_t i = 0; i < behaviours_.size(); ++i) {
             Component* c = behaviours_[i];
-            if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyQueued_)
+            if (c && !(c->idle_ & Component::IdlePhysicsUpdate) && c->started_ && c->enabled_ &&
+                c->owner_->activeInHierarchy_ && !c->destroyQueued_)
                 call(*c, "physicsUpdate", [c] { c->physicsUpdate(); });
         }
         for (auto& s : systems_) s->fixedStep(float(fixed));
@@ -260,17 +268,66 @@ SceneObject* Engine::find(const std::string& name) const {
     return persistent_->find(name);
 }
 
+void Engine::indexTag(SceneObject& obj) {
+    auto& list = tagged_[obj.tag.str()];
+    obj.taggedIn_ = this;
+    obj.tagSlot_ = list.size();
+    list.push_back(&obj);
+}
+
+void Engine::unindexTag(SceneObject& obj) {
+    auto it = tagged_.find(obj.tag.str());
+    obj.taggedIn_ = nullptr;
+    if (it == tagged_.end()) return;
+    auto& list = it->second;
+    if (obj.tagSlot_ >= list.size() || list[obj.tagSlot_] != &obj) return;
+    list[obj.tagSlot_] = list.back();
+    list[obj.tagSlot_]->tagSlot_ = obj.tagSlot_;
+    list.pop_back();
+}
+
+const std::vector<SceneObject*>& Engine::shownWithTag(const std::string& tag) const {
+    // Kept between calls, so a lookup allocates nothing once warm.
+    thread_local std::vector<SceneObject*> shown;
+    shown.clear();
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return shown;
+    for (SceneObject* o : it->second) {
+        const Transform* top = &o->transform_;
+        bool visible = true;
+        for (const Transform* t = top; t && visible; t = t->parent()) {
+            const SceneObject& a = *t->owner();
+            visible = a.activeInHierarchy_ && !a.destroyQueued_;
+            top = t;
+        }
+        const Scene* scene = top->owner()->scene();
+        if (visible && scene && (scene == active_.get() || scene == persistent_.get())) shown.push_back(o);
+    }
+    if (shown.size() < 2) return shown;
+    // Where a walk meets each object: its scene's turn (active first), its root's place among
+    // the roots, then its place among its siblings at each level down.
+    auto order = [this](const SceneObject* o) {
+        std::vector<int> at;
+        const Transform* top = &o->transform_;
+        for (const Transform* t = top; t; t = t->parent()) at.push_back(t->siblingIndex()), top = t;
+        at.push_back(top->owner()->scene() == active_.get() ? 0 : 1);
+        std::reverse(at.begin(), at.end());
+        return at;
+    };
+    std::vector<std::pair<std::vector<int>, SceneObject*>> keyed;
+    for (SceneObject* o : shown) keyed.emplace_back(order(o), o);
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < keyed.size(); ++i) shown[i] = keyed[i].second;
+    return shown;
+}
+
 SceneObject* Engine::findWithTag(const std::string& tag) const {
-    if (active_)
-        if (SceneObject* o = active_->findWithTag(tag)) return o;
-    return persistent_->findWithTag(tag);
+    const auto& shown = shownWithTag(tag);
+    return shown.empty() ? nullptr : shown.front();
 }
 
 std::vector<SceneObject*> Engine::findAllWithTag(const std::string& tag) const {
-    std::vector<SceneObject*> out;
-    if (active_) active_->findAllWithTag(tag, out);
-    persistent_->findAllWithTag(tag, out);
-    return out;
+    return shownWithTag(tag);
 }
 
 SceneObject* Engine::findPath(const std::string& path) const {

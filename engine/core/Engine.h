@@ -3,6 +3,7 @@
 // sequences, the subsystems, and runs one frame at a time in the documented order.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"  // findComponent<T> below needs the whole type (clang insists)
@@ -59,6 +60,10 @@ public:
     }
     // What this frame shows; cleared before the systems' postLateUpdate fills it.
     RenderFrame& renderFrame() { return renderFrame_; }
+    // Whether anything draws the frames: a runner without a window says no, and the cameras,
+    // meshes and particles are then not collected (the UI still is: taps are routed through it).
+    bool drawn() const { return drawn_; }
+    void setDrawn(bool drawn) { drawn_ = drawn; }
 
     Scene* activeScene() { return active_.get(); }
     Scene& persistentScene() { return *persistent_; }
@@ -98,6 +103,10 @@ public:
     void objectActiveChanged(SceneObject& obj, bool active);
     void componentAdded(Component& c);
     void componentEnabledChanged(Component& c, bool enabled);
+    // Every object of this engine by its tag (objects join when made, move on a new tag, leave
+    // when freed).
+    void indexTag(SceneObject& obj);
+    void unindexTag(SceneObject& obj);
     // Frames drawn so far that had a scene.
     int64_t frames() const { return time_.frameCount; }
     size_t componentCount() const;
@@ -116,6 +125,9 @@ private:
     void deactivate(Component& c);
     template <class F>
     void call(Component& c, const char* what, F&& fn);
+    // The tagged objects a walk of the active scene and then of the survivors would meet, in
+    // that order (shown ones only: hidden or doomed objects and their children are skipped).
+    const std::vector<SceneObject*>& shownWithTag(const std::string& tag) const;
 
     Log log_;
     Time time_;
@@ -126,6 +138,8 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<PreferenceStore> store_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // Before the scenes, so it outlives their objects.
+    std::unordered_map<std::string, std::vector<SceneObject*>> tagged_;
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> behaviours_;  // update order; null slots compacted at frame end
@@ -141,6 +155,7 @@ private:
     int screenWidth_ = 1280, screenHeight_ = 720;
     double fixedAccumulator_ = 0;
     bool shutDown_ = false;
+    bool drawn_ = true;
 };
 
 }  // namespace pv

@@ -6,9 +6,22 @@
 
 namespace pv {
 
-SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+SceneObject::SceneObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {
+    if (Engine* e = engine()) e->indexTag(*this);
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    if (taggedIn_) taggedIn_->unindexTag(*this);
+}
+
+ObjectTag& ObjectTag::operator=(std::string text) {
+    if (text == text_) return *this;
+    Engine* index = owner_.taggedIn_;
+    if (index) index->unindexTag(owner_);
+    text_ = std::move(text);
+    if (index) index->indexTag(owner_);
+    return *this;
+}
 
 Engine* SceneObject::engine() const { return scene_ ? scene_->engine() : nullptr; }
 

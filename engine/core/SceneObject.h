@@ -14,6 +14,34 @@ namespace pv {
 
 class Scene;
 class Engine;
+class SceneObject;
+
+// An object's tag. It reads as its text; setting it keeps the engine's lookup by tag up to date,
+// so finding "Player" does not walk the whole scene.
+class ObjectTag {
+public:
+    explicit ObjectTag(SceneObject& owner) : owner_(owner) {}
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag& other) { return *this = other.text_; }
+    ObjectTag& operator=(std::string text);
+    ObjectTag& operator=(const char* text) { return *this = std::string(text); }
+
+    const std::string& str() const { return text_; }
+    operator const std::string&() const { return text_; }
+    bool empty() const { return text_.empty(); }
+
+    friend bool operator==(const ObjectTag& a, const ObjectTag& b) { return a.text_ == b.text_; }
+    friend bool operator==(const ObjectTag& a, const std::string& b) { return a.text_ == b; }
+    friend bool operator==(const ObjectTag& a, const char* b) { return a.text_ == b; }
+    friend std::string operator+(const std::string& a, const ObjectTag& b) { return a + b.text_; }
+    friend std::string operator+(const char* a, const ObjectTag& b) { return a + b.text_; }
+    friend std::string operator+(const ObjectTag& a, const std::string& b) { return a.text_ + b; }
+    friend std::string operator+(const ObjectTag& a, const char* b) { return a.text_ + b; }
+
+private:
+    SceneObject& owner_;
+    std::string text_ = "Untagged";
+};
 
 class SceneObject : public Object {
 public:
@@ -21,7 +49,7 @@ public:
     ~SceneObject() override;
 
     std::string name;
-    std::string tag = "Untagged";
+    ObjectTag tag{*this};
     int layer = 0;
 
     bool activeSelf() const { return activeSelf_; }
@@ -97,6 +125,7 @@ public:
 private:
     friend class Scene;
     friend class Engine;
+    friend class ObjectTag;
     void attach(std::unique_ptr<Component> c, std::type_index type);
     void refreshActive(bool sendCallbacks);
     template <class T>
@@ -113,6 +142,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
+    // Where the engine's tag index holds this object (see Engine::findWithTag).
+    Engine* taggedIn_ = nullptr;
+    size_t tagSlot_ = 0;
 };
 
 }  // namespace pv

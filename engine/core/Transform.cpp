@@ -14,9 +14,13 @@ std::atomic<uint64_t> g_version{1};
 uint64_t Transform::globalVersion() { return g_version.load(std::memory_order_relaxed); }
 
 void Transform::touch() {
-    uint64_t v = g_version.fetch_add(1, std::memory_order_relaxed) + 1;
-    version_ = v;
-    for (Transform* c : children_) c->touch();
+    // One new version for the whole subtree: each transform's own version still only grows.
+    const uint64_t v = g_version.fetch_add(1, std::memory_order_relaxed) + 1;
+    auto stamp = [v](auto& self, Transform& t) -> void {
+        t.version_ = v;
+        for (Transform* c : t.children_) self(self, *c);
+    };
+    stamp(stamp, *this);
 }
 
 Transform* Transform::getChild(int index) const {
@@ -106,15 +110,21 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 }
 
 Vector3 Transform::position() const {
+    if (positionVersion_ == version_) return position_;
     Vector3 p = localPosition_;
     for (const Transform* t = parent_; t; t = t->parent_)
         p = t->localRotation_ * Vector3::scale(t->localScale_, p) + t->localPosition_;
+    position_ = p;
+    positionVersion_ = version_;
     return p;
 }
 
 Quaternion Transform::rotation() const {
+    if (rotationVersion_ == version_) return rotation_;
     Quaternion q = localRotation_;
     for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+    rotation_ = q;
+    rotationVersion_ = version_;
     return q;
 }
 
@@ -135,8 +145,11 @@ void Transform::setRotation(Quaternion q) {
 }
 
 void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
-    setPosition(p);
-    setRotation(q);
+    // The same local pose as setPosition then setRotation (each depends on the parents only),
+    // with one walk over the children.
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
+    touch();
 }
 
 void Transform::rotate(Vector3 euler, bool worldSpace) {
@@ -176,17 +189,11 @@ Vector3 Transform::transformPoint(Vector3 p) const {
 }
 
 Vector3 Transform::inverseTransformPoint(Vector3 p) const {
-    // Walk from the root down.
-    std::vector<const Transform*> chain;
-    for (const Transform* t = this; t; t = t->parent_) chain.push_back(t);
-    Vector3 r = p;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const Transform* t = *it;
-        r = t->localRotation_.inverse() * (r - t->localPosition_);
-        Vector3 s = t->localScale_;
-        r = {s.x != 0 ? r.x / s.x : 0, s.y != 0 ? r.y / s.y : 0, s.z != 0 ? r.z / s.z : 0};
-    }
-    return r;
+    // From the root down.
+    Vector3 r = parent_ ? parent_->inverseTransformPoint(p) : p;
+    r = localRotation_.inverse() * (r - localPosition_);
+    Vector3 s = localScale_;
+    return {s.x != 0 ? r.x / s.x : 0, s.y != 0 ? r.y / s.y : 0, s.z != 0 ? r.z / s.z : 0};
 }
 
 Matrix4 Transform::localToWorldMatrix() const {

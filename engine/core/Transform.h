@@ -84,6 +84,11 @@ private:
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
     uint64_t version_ = 1;
+    // The world pose as last worked out through the parents, valid while the version it was
+    // worked out at is the current one (most of a city never moves).
+    mutable uint64_t positionVersion_ = 0, rotationVersion_ = 0;
+    mutable Vector3 position_;
+    mutable Quaternion rotation_;
 };
 
 }  // namespace pv

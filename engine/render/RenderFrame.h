@@ -64,6 +64,8 @@ struct DrawUI {
     float fillAmount = 1.0f;
     int fillOrigin = 0;                // Horizontal: 0 left 1 right; Vertical: 0 bottom 1 top; Radial: 0 bottom,1 right,2 top,3 left
     bool fillClockwise = true;
+    // Above 0: the sprite's borders are drawn nine-sliced, this many window pixels per sprite pixel.
+    float sliceScale = 0;
     // Text
     std::string text;
     float fontSize = 24;               // window pixels

@@ -101,7 +101,7 @@ Matrix4 RenderSystem::drawMatrix(const Transform& t) const {
 }
 
 void RenderSystem::postLateUpdate() {
-    collect(engine_.renderFrame());
+    if (engine_.drawn()) collect(engine_.renderFrame());
 }
 
 void RenderSystem::collect(RenderFrame& out) {

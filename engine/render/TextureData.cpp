@@ -7,13 +7,22 @@ namespace pv {
 const std::vector<uint8_t>& TextureData::pixels() const {
     if (painter) {
         // Painting fills in what the texture always stood for; to its readers it never changed.
-        std::call_once(*paintOnce_, [this] {
+        std::lock_guard lock(*paintLock_);
+        const size_t bytes = size_t(width) * size_t(height) * 4;
+        if (rgba.size() != bytes) {
             auto& out = const_cast<std::vector<uint8_t>&>(rgba);
+            out.clear();
             painter(out);
-            out.resize(size_t(width) * size_t(height) * 4);
-        });
+            out.resize(bytes);
+        }
     }
     return rgba;
+}
+
+void TextureData::dropPixels() const {
+    if (!painter) return;
+    std::lock_guard lock(*paintLock_);
+    std::vector<uint8_t>().swap(const_cast<std::vector<uint8_t>&>(rgba));
 }
 
 Color TextureData::pixel(int x, int y) const {

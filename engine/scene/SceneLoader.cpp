@@ -1,10 +1,13 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -83,6 +86,49 @@ public:
     // `relPath`: the top file relative to the content folder, so that an include of it is a cycle.
     Builder(const SceneLoader& loader, Scene& scene, std::vector<std::string>* filesRead, const std::string& relPath)
         : loader_(loader), scene_(scene), filesRead_(filesRead), stack_{relPath} {}
+
+    // The scene files a document includes are pure data: read and parse them on worker threads
+    // while this one builds, in the order the build will ask for them. Only the reading moves;
+    // what is built, and every problem, come out as if each were read when asked for.
+    void prefetchIncludes(const json& doc) {
+        std::vector<std::string> files;
+        std::set<std::string> seen;
+        std::vector<const json*> todo{&doc};
+        while (!todo.empty()) {
+            const json* j = todo.back();
+            todo.pop_back();
+            if (j->is_object()) {
+                auto inc = j->find("include");
+                if (inc != j->end() && inc->is_string() && safeRelativePath(inc->get<std::string>()) &&
+                    seen.insert(inc->get<std::string>()).second)
+                    files.push_back("scenes/" + inc->get<std::string>());
+                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+            } else if (j->is_array()) {
+                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+            }
+        }
+        if (files.size() < 2) return;
+        auto next = std::make_shared<std::atomic<size_t>>(0);
+        auto slots = std::make_shared<std::vector<std::promise<std::shared_ptr<json>>>>(files.size());
+        for (size_t i = 0; i < files.size(); ++i) prefetched_[files[i]] = (*slots)[i].get_future().share();
+        const std::string dir = loader_.contentDir();
+        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned k = 0; k < workers; ++k)
+            workers_.emplace_back([files, slots, next, dir] {
+                for (size_t i; (i = next->fetch_add(1)) < files.size();) {
+                    try {
+                        const std::string label = contentLabel(dir, files[i]);
+                        (*slots)[i].set_value(
+                            std::make_shared<json>(SceneLoader::readJson((fs::path(dir) / files[i]).string(), label)));
+                    } catch (...) {
+                        (*slots)[i].set_exception(std::current_exception());
+                    }
+                }
+            });
+    }
+    ~Builder() override {
+        for (std::thread& t : workers_) t.join();
+    }
 
     void buildDocument(const json& doc, const Where& w) {
         if (!doc.is_object()) {
@@ -362,7 +408,11 @@ private:
         if (cached != docs_.end()) return cached->second.get();
         std::shared_ptr<json> doc;
         try {
-            doc = std::make_shared<json>(SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label));
+            auto early = prefetched_.find(relPath);
+            if (early != prefetched_.end()) doc = early->second.get();
+            else
+                doc = std::make_shared<json>(
+                    SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label));
         } catch (const SceneFileError& e) {
             for (const auto& p : e.problems()) problems_.push_back(p);
         }
@@ -537,6 +587,8 @@ private:
     std::vector<SceneProblem> problems_;
     std::vector<Assign> assigns_;
     std::map<std::string, std::shared_ptr<json>> docs_;
+    std::map<std::string, std::shared_future<std::shared_ptr<json>>> prefetched_;
+    std::vector<std::thread> workers_;
     std::vector<std::string> stack_;
     const Where* where_ = nullptr;
 };
@@ -545,6 +597,7 @@ void build(const SceneLoader& loader, const json& doc, const std::string& label,
            Scene& scene, std::vector<std::string>* filesRead) {
     Builder b(loader, scene, filesRead, relPath);
     Where w{label, nullptr, 0};
+    b.prefetchIncludes(doc);
     b.buildDocument(doc, w);
     b.resolve();
     if (!b.problems().empty()) {

@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+
 #include "engine/core/TypeRegistry.h"
 
 namespace pv {
@@ -39,6 +41,8 @@ void Image::appendDraw(const UiFrame& frame, std::vector<DrawUI>& out) const {
     d.kind = DrawUI::Kind::Image;
     d.color = drawColor();
     d.sprite = sprite;
+    if (sliced() && frame.rect.width > 0)
+        d.sliceScale = d.w / frame.rect.width;  // window pixels per local unit: a sprite pixel is one unit
     if (type == ImageType::Filled) {
         switch (fillMethod) {
             case FillMethod::Horizontal:
@@ -58,6 +62,19 @@ void Image::appendDraw(const UiFrame& frame, std::vector<DrawUI>& out) const {
     out.push_back(std::move(d));
 }
 
+namespace {
+
+// Where an offset `d` along one side of a nine-sliced image of length `size` falls in the sprite
+// (0..1): borders `lo` and `hi` in sprite pixels, drawn `k` local units a sprite pixel.
+float slicedCoord(float d, float size, float lo, float hi, float spritePx, float k) {
+    if (d < lo * k) return d / k / spritePx;
+    if (d > size - hi * k) return 1 - (size - d) / k / spritePx;
+    const float middle = size - (lo + hi) * k;
+    return (lo + (d - lo * k) / middle * (spritePx - lo - hi)) / spritePx;
+}
+
+}  // namespace
+
 bool Image::hitsLocal(const UiFrame& frame, Vector2 local) const {
     float threshold = alphaHitTestMinimumThreshold;
     if (threshold <= 0) return true;
@@ -66,6 +83,14 @@ bool Image::hitsLocal(const UiFrame& frame, Vector2 local) const {
     UiRect r = drawnRect(frame.rect, frame.pivot);
     if (!r.contains(local) || r.width <= 0 || r.height <= 0) return false;  // outside the sprite: transparent
     float u = (local.x - r.x) / r.width, v = (local.y - r.y) / r.height;
+    if (sliced()) {  // as drawn: a sprite pixel is a local unit, borders shrunk evenly to fit
+        const float l = sprite->border[0], t = sprite->border[1], rt = sprite->border[2], b = sprite->border[3];
+        float k = 1;
+        if (l + rt > 0) k = std::min(k, r.width / (l + rt));
+        if (t + b > 0) k = std::min(k, r.height / (t + b));
+        u = slicedCoord(local.x - r.x, r.width, l, rt, float(sprite->width), k);
+        v = slicedCoord(local.y - r.y, r.height, b, t, float(sprite->height), k);  // v up from the bottom
+    }
     return sprite->alphaAt(u, v) >= threshold;
 }
 

@@ -17,7 +17,9 @@ PV_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2})
 class Image : public Graphic {
   public:
     TexturePtr sprite;                   // null: a solid rectangle
-    ImageType type = ImageType::Simple;  // Sliced draws stretched, as Simple does
+    // A sprite with nine-slice borders (rounded panels and buttons) keeps its corners at their size
+    // as Simple or Sliced; Filled and preserveAspect images stretch the whole sprite.
+    ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
     int fillOrigin = 0;
@@ -38,6 +40,8 @@ class Image : public Graphic {
     static UnitFloat Image::*fillField() { return &Image::fill_; }
 
   private:
+    // Drawn nine-sliced: corners at their size, only the middle stretched.
+    bool sliced() const { return sprite && sprite->hasBorder() && type != ImageType::Filled && !preserveAspect; }
     UnitFloat fill_{1};
 };
 

@@ -43,7 +43,7 @@ bool TrafficAI::look(const Ref<SceneObject>& sensor, const std::string*& tag, fl
     ahead = hit.distance - back;
     SceneObject* hitObject = hit.gameObject();
     static const std::string untagged = "Untagged";
-    tag = hitObject ? &hitObject->tag : &untagged;
+    tag = hitObject ? &hitObject->tag.str() : &untagged;
     return true;
 }
 

@@ -40,18 +40,20 @@ void WaypointFollower::update() {
             Vector3 pos = self.position();
             Vector3 to = target->position() - pos;
             float dist = to.magnitude();
-            if (faceTarget && dist > 1e-4f) {
+            const bool turn = faceTarget && dist > 1e-4f;
+            Quaternion facing;
+            if (turn) {
                 Vector3 flat{to.x, 0, to.z};
                 Vector3 dir = flat.sqrMagnitude() > 1e-8f ? flat : to;
                 Quaternion want = Quaternion::lookRotation(dir.normalized());
-                self.setRotation(turnSpeed > 0 ? Quaternion::rotateTowards(self.rotation(), want, turnSpeed * dt)
-                                               : want);
+                facing = turnSpeed > 0 ? Quaternion::rotateTowards(self.rotation(), want, turnSpeed * dt) : want;
             }
-            if (dist > budget && dist > reachDistance) {
-                self.setPosition(pos + to * (budget / dist));
-                return;
-            }
-            self.setPosition(target->position());
+            // Turned and moved in one change (the children follow once).
+            const bool short_ = dist > budget && dist > reachDistance;
+            const Vector3 next = short_ ? pos + to * (budget / dist) : target->position();
+            if (turn) self.setPositionAndRotation(next, facing);
+            else self.setPosition(next);
+            if (short_) return;
             budget -= dist;
             ++reached_;
             ++index_;

@@ -40,8 +40,12 @@ TEST_P(EverySound, HasItsLengthAndIsClean) {
     AudioClipPtr s = Assets::sound(nlohmann::json::parse(c.desc));
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(s->length(), c.seconds, c.tolerance);
+    // The length is known before the samples are made, and they keep to it.
+    const size_t frames = s->frameCount();
+    const std::vector<float>& samples = s->data();
+    EXPECT_EQ(samples.size(), frames);
     float peak = 0;
-    for (float v : s->samples) {
+    for (float v : samples) {
         ASSERT_TRUE(std::isfinite(v));
         peak = std::max(peak, std::fabs(v));
     }
@@ -50,11 +54,11 @@ TEST_P(EverySound, HasItsLengthAndIsClean) {
     if (c.loops) {
         // Where a loop joins itself it jumps no more than between ordinary neighbouring samples.
         float maxStep = 0;
-        for (size_t i = 1; i < s->samples.size(); ++i)
-            maxStep = std::max(maxStep, std::fabs(s->samples[i] - s->samples[i - 1]));
-        EXPECT_LE(std::fabs(s->samples.front() - s->samples.back()), maxStep + 1e-4f);
+        for (size_t i = 1; i < samples.size(); ++i)
+            maxStep = std::max(maxStep, std::fabs(samples[i] - samples[i - 1]));
+        EXPECT_LE(std::fabs(samples.front() - samples.back()), maxStep + 1e-4f);
     } else {
-        EXPECT_LT(std::fabs(s->samples.back()), 0.05f) << "ends without a click";
+        EXPECT_LT(std::fabs(samples.back()), 0.05f) << "ends without a click";
     }
 }
 
@@ -63,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Procedural, EverySound, ::testing::ValuesIn(kSounds));
 TEST(ProceduralSoundTest, VolumeSetsThePeakAndRateTheSampleRate) {
     AudioClipPtr s = Assets::sound({{"sound", "horn"}, {"volume", 0.25}, {"rate", 16000}});
     float peak = 0;
-    for (float v : s->samples) peak = std::max(peak, std::fabs(v));
+    for (float v : s->data()) peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.25f, 1e-4f);
     EXPECT_EQ(s->sampleRate, 16000);
 }

@@ -84,6 +84,45 @@ TEST_F(GlRendererTest, TexturesTintByColourWithMeshUvsUpFromTheBottom) {
     EXPECT_TRUE(near(p.at(80, 45), {0, 0, 0})) << "upper half shows the top row";
 }
 
+// A texture with see-through texels (a fence, leaves) on an opaque mesh: those texels show what is
+// behind, the others draw and hide it; the same once the mesh has stood still long enough to be
+// merged into a static batch.
+TEST_F(GlRendererTest, CutOutTexelsShowWhatIsBehindThem) {
+    auto t = std::make_shared<TextureData>();
+    t->width = 2, t->height = 1;
+    t->rgba = {255, 255, 255, 255, 255, 255, 255, 0};  // one half opaque, one half clear
+    t->filter = false, t->repeat = false;
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh front = unlitBox({0, 0, 3}, 2, Color::blue());
+    front.texture = t;
+    f.meshes = {unlitBox({0, 0, 20}, 20, Color::green()), front};
+    for (int frame = 0; frame < 40; ++frame) {
+        Pixels p = draw(f);
+        if (frame != 0 && frame != 39) continue;
+        SCOPED_TRACE(frame == 0 ? "loose" : "merged");
+        const Color a = p.at(50, 60), b = p.at(110, 60);
+        const bool leftOpaque = near(a, {0, 0, 1});
+        EXPECT_TRUE(leftOpaque ? near(b, {0, 1, 0}) : near(a, {0, 1, 0}) && near(b, {0, 0, 1}))
+            << a.r << "," << a.g << "," << a.b << " / " << b.r << "," << b.g << "," << b.b;
+    }
+}
+
+// A mesh that stands still is merged into a batch whose vertices live on the GPU only; looked
+// away from for longer than the cache keeps what is unused, it is still there when looked at again.
+TEST_F(GlRendererTest, MergedMeshesAreStillDrawnAfterALongTimeOutOfView) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    for (int i = 0; i < 40; ++i) draw(f);  // merged after standing still for 30 frames
+    EXPECT_TRUE(near(draw(f).at(80, 60), {1, 0, 0}));
+    renderer_->evictAfterFrames = 10;
+    f.cameras[0].rotation = Quaternion::euler(0, 180, 0);
+    for (int i = 0; i < 130; ++i) draw(f);  // the cache looks for unused copies every 120 frames
+    f.cameras[0].rotation = Quaternion::identity();
+    Pixels p = draw(f);
+    renderer_->evictAfterFrames = 600;
+    EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
+}
+
 TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
     DrawCamera mini;
@@ -214,6 +253,54 @@ TEST_F(GlRendererTest, MeshesAndTexturesUploadOnceAndAgainOnlyWhenTheyChange) {
     EXPECT_EQ(cache.textureUploads - textures0, 1);
 }
 
+// A texture that paints itself is drawn from its GL copy and keeps no pixels beside it; they are
+// painted again, the same, only when read again. A sprite given its pixels keeps them (alpha hit
+// tests read them).
+TEST_F(GlRendererTest, TexturesThatPaintThemselvesKeepOnlyTheirGlCopy) {
+    auto paints = std::make_shared<int>(0);
+    auto t = std::make_shared<TextureData>();
+    t->width = 1, t->height = 1;
+    t->painter = [paints](std::vector<uint8_t>& rgba) {
+        ++*paints;
+        rgba = {0, 255, 0, 255};
+    };
+    auto sprite = std::make_shared<TextureData>();
+    sprite->width = 1, sprite->height = 1;
+    sprite->rgba = {255, 255, 255, 255};
+    sprite->repeat = false;
+    RenderFrame f = emptyFrame(160, 120);
+    DrawMesh m = unlitBox({0, 0, 3}, 2, Color::white());
+    m.texture = t;
+    f.meshes.push_back(m);
+    DrawUI ui = uiImage(0, 0, 10, 10, Color::white());
+    ui.sprite = sprite;
+    f.ui.push_back(ui);
+    for (int i = 0; i < 3; ++i) {
+        Pixels p = draw(f);
+        EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0}));
+    }
+    EXPECT_EQ(*paints, 1);
+    EXPECT_FALSE(t->painted());
+    EXPECT_TRUE(t->rgba.empty());
+    EXPECT_EQ(sprite->rgba.size(), 4u);
+
+    // Out of view for longer than the cache keeps what is unused, the mesh keeps its texture's GL
+    // copy: turning back to it paints and uploads nothing.
+    const int64_t uploads = renderer_->cache().textureUploads;
+    renderer_->evictAfterFrames = 10;
+    f.meshes[0].world = at({0, 0, -3});
+    for (int i = 0; i < 130; ++i) draw(f);  // the cache looks for unused copies every 120 frames
+    f.meshes[0].world = at({0, 0, 3});
+    Pixels back = draw(f);
+    renderer_->evictAfterFrames = 600;
+    EXPECT_TRUE(near(back.at(80, 60), {0, 1, 0}));
+    EXPECT_EQ(*paints, 1);
+    EXPECT_EQ(renderer_->cache().textureUploads, uploads);
+
+    EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(*paints, 2);
+}
+
 TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThem) {
     // Camera above, looking down at a ground plane with a box floating over it; the sun straight down.
     RenderFrame f = emptyFrame(160, 120);
@@ -263,6 +350,49 @@ TEST_F(GlRendererTest, SkyboxCameraDrawsASkyLighterAtTheHorizon) {
     Color top = p.at(80, 0), horizon = p.at(80, 60);
     EXPECT_GT(horizon.r, top.r + 0.2f);
     EXPECT_GT(top.b, top.r);  // still blue up there
+
+    // Meshes stand in front of the sky (it fills only what they leave); a see-through one tints it.
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    f.meshes.push_back(unlitBox({0, 1.2f, 5}, 1, {0, 1, 0, 0.5f}));
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0}));
+    const Color tinted = p.at(80, 32), sky = p.at(40, 32);
+    EXPECT_NEAR(tinted.g, 0.5f + 0.5f * sky.g, 0.08f) << "half green over the sky";
+    EXPECT_NEAR(tinted.r, 0.5f * sky.r, 0.08f);
+}
+
+// Each pass states its own GL state: a second sky camera after one that drew culled meshes still
+// gets its sky (the sky triangle would be culled with the mesh pass's culling left on), and a
+// particle pass before the upscale of a scaled scene leaves no blending behind.
+TEST_F(GlRendererTest, PassesDoNotInheritEachOthersState) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.fogColor = {0.9f, 0.9f, 0.9f, 1};
+    f.sun.direction = {0, -1, 0};
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    DrawCamera right = f.cameras[0];
+    f.cameras[0].vw = 0.5f;
+    right.vx = 0.5f, right.vw = 0.5f, right.depth = 1, right.skybox = true;
+    right.position = {0, 0, 100};  // looks away from the box: only sky
+    f.cameras.push_back(right);
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(40, 60), {1, 0, 0}));
+    Color skyTop = p.at(120, 0), skyHorizon = p.at(120, 60);
+    EXPECT_GT(skyHorizon.r, skyTop.r + 0.2f) << "the second camera shows its flat background, not a sky";
+
+    // Quality 1 draws the scene scaled; a half-transparent texel must not let the last frame through.
+    RenderFrame g = emptyFrame(160, 120, {0, 0, 0, 1});
+    auto half = std::make_shared<TextureData>();
+    half->width = half->height = 1;
+    half->rgba = {255, 255, 255, 128};
+    DrawMesh m = unlitBox({0, 0, 3}, 2, Color::white());
+    m.texture = half;
+    g.meshes.push_back(m);
+    g.particles.push_back({{5, 5, 5}, 0.1f, Color::white()});
+    RenderFrame red = emptyFrame(160, 120, {1, 0, 0, 1});
+    draw(red, 1);
+    p = draw(g, 1);
+    Color c = p.at(80, 60);
+    EXPECT_NEAR(c.r, c.g, 0.06f) << "red of the last frame shows through: " << c.r << "," << c.g;
 }
 
 TEST_F(GlRendererTest, EveryQualityLevelDrawsTheSameSceneContent) {

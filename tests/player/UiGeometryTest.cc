@@ -125,5 +125,50 @@ TEST(UiGeometry, RotationTurnsClockwiseAboutThePivotAndScalesWithTheTarget) {
     EXPECT_NEAR(area(v), 100 * 20 * 4, 1);
 }
 
+// A rounded panel's corners keep their size (times the UI scale) however large the panel is drawn,
+// and shrink evenly both ways only when the rect is smaller than two borders.
+TEST(UiGeometry, NineSlicedImageKeepsItsCornerSize) {
+    auto sprite = std::make_shared<TextureData>();
+    sprite->width = 40, sprite->height = 40;
+    for (float& b : sprite->border) b = 10;
+    struct Case {
+        float w, h, scale;
+        float cornerX, cornerY;  // drawn corner size in target pixels
+        size_t quads;            // a middle of no width is left out
+    } cases[] = {{200, 100, 1, 10, 10, 9}, {200, 100, 2, 20, 20, 9}, {12, 100, 1, 6, 6, 6}, {200, 30, 2, 15, 15, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.scale);
+        DrawUI e = rect(5, 7, c.w, c.h);
+        e.sprite = sprite;
+        e.sliceScale = c.scale;
+        std::vector<UiVertex> v;
+        appendImageTriangles(e, UiTransform{}, v);
+        ASSERT_EQ(v.size(), c.quads * 6u);
+        EXPECT_NEAR(area(v), c.w * c.h, 0.01f);
+        for (const UiVertex& p : v) {
+            // Every vertex is on a slice line, with the uv of that line in the sprite.
+            const float dx = p.x - 5, dy = p.y - 7;
+            if (std::fabs(p.u - 0.25f) < 1e-5f) {
+                EXPECT_NEAR(dx, c.cornerX, 1e-4f);
+            } else if (std::fabs(p.u - 0.75f) < 1e-5f) {
+                EXPECT_NEAR(dx, c.w - c.cornerX, 1e-4f);
+            } else {
+                EXPECT_TRUE(p.u == 0 ? dx == 0 : dx == c.w) << p.u;
+            }
+            if (std::fabs(p.v - 0.25f) < 1e-5f) {
+                EXPECT_NEAR(dy, c.cornerY, 1e-4f);
+            } else if (std::fabs(p.v - 0.75f) < 1e-5f) {
+                EXPECT_NEAR(dy, c.h - c.cornerY, 1e-4f);
+            }
+        }
+    }
+    // Without a slice scale (a filled bar, a kept aspect) the sprite stretches whole.
+    DrawUI e = rect(0, 0, 200, 100);
+    e.sprite = sprite;
+    std::vector<UiVertex> v;
+    appendImageTriangles(e, UiTransform{}, v);
+    EXPECT_EQ(v.size(), 6u);
+}
+
 }  // namespace
 }  // namespace pv

@@ -252,7 +252,9 @@ std::string dumpsFor(int frames) {
 class QualityKillMenu : public ::testing::TestWithParam<int> {};
 class QualityKillCareer : public ::testing::TestWithParam<int> {};
 
-// Menu: a rewarded video every 60 frames (the simulated network loads and pays quickly).
+// Menu: a rewarded video every 60 frames (the simulated network loads and pays quickly). The
+// script is long enough that a fast build is still playing when the kill comes; a killed run
+// stops there whatever its length.
 TEST_P(QualityKillMenu, RewardsSurviveKillsAtRandomMoments) {
     test::TempDir dir;
     Campaign c;
@@ -260,7 +262,7 @@ TEST_P(QualityKillMenu, RewardsSurviveKillsAtRandomMoments) {
     c.extraArgs = {"--ad-latency", "0.05", "--ad-rewarded-duration", "0.2", "--ad-duration", "0.1"};
     c.script = [](const Values&) {
         std::string s = dumpsFor(60);
-        for (int i = 0; i < 60; ++i) s += "call gui.reardedvideo\n" + dumpsFor(60);
+        for (int i = 0; i < 240; ++i) s += "call gui.reardedvideo\n" + dumpsFor(60);
         return s;
     };
     c.maxStep = {{"Cash", 100}, {"LevelCompleted", 1}, {"LevelCompletedparking", 1}};

@@ -101,6 +101,42 @@ TEST_F(MixerTest, ClipEndsOnTimeWithoutADeviceToo) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// A clip whose samples are made on first read, counting how often they were made.
+int g_made = 0;
+AudioClipPtr madeLater(float value, int frames) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "later";
+    c->frames = size_t(frames);
+    c->synth = [value, frames](std::vector<float>& out) {
+        ++g_made;
+        out.assign(size_t(frames), value);
+    };
+    return c;
+}
+
+TEST_F(MixerTest, AClipMadeLaterKeepsItsLengthAndIsMadeOnlyForADevice) {
+    g_made = 0;
+    mixer->setVirtualPlayback(true);
+    AudioSource* s = source(madeLater(0.3f, 4800));  // a tenth of a second
+    EXPECT_FLOAT_EQ(s->clip->length(), 0.1f);
+    s->play();
+    app.step(5);
+    EXPECT_TRUE(s->isPlaying());
+    app.step(2);
+    EXPECT_FALSE(s->isPlaying()) << "ends on time without its samples";
+    EXPECT_EQ(g_made, 0) << "nothing mixed, nothing made";
+
+    // Started before the device's first mix: made on the main thread at the next frame.
+    s->play();
+    mixer->setVirtualPlayback(false);
+    app.step();
+    EXPECT_EQ(g_made, 1);
+    for (float v : left(4)) EXPECT_NEAR(v, 0.3f, 1e-6f);
+    s->play();  // played again: made once only
+    for (float v : left(4)) EXPECT_NEAR(v, 0.3f, 1e-6f);
+    EXPECT_EQ(g_made, 1);
+}
+
 TEST_F(MixerTest, ResamplesAndClampsAndPauses) {
     // A clip at half the device rate lasts twice as many device frames, interpolated between samples.
     auto slow = std::make_shared<AudioClip>();

@@ -83,6 +83,17 @@ TEST_F(RenderSystemTest, OnlyShownEnabledRenderersAreDrawn) {
     EXPECT_EQ(frame().meshes.size(), 0u);
 }
 
+TEST_F(RenderSystemTest, NothingIsCollectedWhileNothingDraws) {
+    MeshRenderer* a = renderer("A");
+    a->gameObject().addComponent<Camera>();
+    app.engine().setDrawn(false);
+    EXPECT_TRUE(frame().meshes.empty());
+    EXPECT_TRUE(frame().cameras.empty());
+    app.engine().setDrawn(true);
+    EXPECT_EQ(frame().meshes.size(), 1u);
+    EXPECT_EQ(frame().cameras.size(), 1u);
+}
+
 TEST_F(RenderSystemTest, BodyPoseCarriesItsChildren) {
     MeshRenderer* bus = renderer("Bus");
     MeshRenderer* wheel = renderer("Wheel", &bus->gameObject());

@@ -85,6 +85,31 @@ TEST_F(UiButtons, PressOnTheTransparentCornerOfARoundButtonMisses) {
     EXPECT_EQ(calls().size(), 3u);
 }
 
+// A rounded 128x128 sprite on a 400x80 button is drawn nine-sliced: its corners keep their 24 px
+// radius, so a press follows the corner as drawn, not the sprite stretched over the whole rect.
+TEST_F(UiButtons, PressOnAWideRoundedButtonFollowsItsCornersAsDrawn) {
+    buildOne([&](Scene&) {
+        Image* img = button->getComponent<Image>();
+        img->sprite = Assets::texture({{"type", "roundrect"}, {"width", 128}, {"height", 128}, {"radius", 24}});
+        button->getComponent<RectTransform>()->sizeDelta = {400, 80};
+        img->alphaHitTestMinimumThreshold = 0.1f;
+    });
+    Vector2 c = centreOf(button);
+    struct Case {
+        float dx, dy;  // from the centre, window pixels
+        bool hits;
+    } cases[] = {
+        {196, -36, false},  // 4 px in from the corner: outside the rounding
+        {-196, 36, false},
+        {180, -37, true},  // 20 px in, 3 px down: inside a 24 px rounding (a stretched one misses)
+        {-180, 37, true},
+        {0, -39, true},  // the flat middle of the top edge
+        {199, 0, true},  // the middle of the right edge
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ui().hitTest({c.x + k.dx, c.y + k.dy}) == button, k.hits) << k.dx << ", " << k.dy;
+}
+
 struct Mute {
     const char* what;
     std::function<void(SceneObject* canvas, SceneObject* button)> apply;

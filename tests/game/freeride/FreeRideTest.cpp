@@ -63,8 +63,10 @@ void buildRide(Scene& s) {
     m->source = source("Music");
     m->audioS = source("Sfx");
     m->hornn = source("Horn");
-    m->collectionSound =
-        std::make_shared<AudioClip>(AudioClip{"coin", 48000, std::vector<float>(4800, 0.1f)});
+    auto coin = std::make_shared<AudioClip>();
+    coin->name = "coin";
+    coin->samples.assign(4800, 0.1f);
+    m->collectionSound = coin;
 }
 
 class FreeRideFixture : public ::testing::Test {

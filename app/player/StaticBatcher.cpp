@@ -1,0 +1,162 @@
+#include "app/player/StaticBatcher.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/player/CameraMath.h"
+
+namespace pv {
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+uint64_t mixFloat(uint64_t h, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return mix(h, bits);
+}
+uint64_t mixPointer(uint64_t h, const void* p) {
+    return mix(h, uint64_t(reinterpret_cast<uintptr_t>(p)));
+}
+
+// What a batch shares: texture, lighting, shadow casting, layer and block.
+uint64_t groupKey(const DrawMesh& m, float blockSize) {
+    uint64_t h = mixPointer(0, m.texture.get());
+    h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
+    h = mix(h, uint64_t(uint32_t(m.layer)));
+    h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
+    return mix(h, uint64_t(int64_t(std::floor(m.world.m[14] / blockSize))));
+}
+
+// Everything that changes what a mesh looks like: equal hashes in two frames mean it stood still.
+uint64_t poseHash(const DrawMesh& m) {
+    uint64_t h = mixPointer(0, m.mesh.get());
+    h = mix(h, m.mesh->version);
+    h = mixPointer(h, m.texture.get());
+    if (m.texture) h = mix(h, m.texture->version);
+    for (float f : m.world.m) h = mixFloat(h, f);
+    for (float f : {m.color.r, m.color.g, m.color.b, m.color.a, m.textureScale.x, m.textureScale.y})
+        h = mixFloat(h, f);
+    h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
+    return mix(h, uint64_t(uint32_t(m.layer)));
+}
+
+bool mergeable(const DrawMesh& m) {
+    return m.mesh && !m.mesh->positions.empty() && !m.mesh->indices.empty() && m.color.a >= 0.999f;
+}
+
+}  // namespace
+
+StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
+    auto out = std::make_shared<MeshData>();
+    out->name = "static batch";
+    size_t vertices = 0, indices = 0;
+    for (const DrawMesh* m : members)
+        vertices += m->mesh->positions.size(), indices += m->mesh->indices.size();
+    out->positions.reserve(vertices);
+    out->normals.reserve(vertices);
+    out->uvs.reserve(vertices);
+    out->colors.reserve(vertices);
+    out->indices.reserve(indices);
+    for (const DrawMesh* d : members) {
+        const MeshData& m = *d->mesh;
+        const uint32_t base = uint32_t(out->positions.size()), n = uint32_t(m.positions.size());
+        float nm[9];
+        normalMatrix(d->world, nm);
+        for (uint32_t i = 0; i < n; ++i) {
+            out->positions.push_back(d->world.multiplyPoint(m.positions[i]));
+            Vector3 v = i < m.normals.size() ? m.normals[i] : Vector3::up();
+            out->normals.push_back({nm[0] * v.x + nm[3] * v.y + nm[6] * v.z,
+                                    nm[1] * v.x + nm[4] * v.y + nm[7] * v.z,
+                                    nm[2] * v.x + nm[5] * v.y + nm[8] * v.z});
+            Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
+            out->uvs.push_back({uv.x * d->textureScale.x, uv.y * d->textureScale.y});
+            Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+            out->colors.push_back({c.r * d->color.r, c.g * d->color.g, c.b * d->color.b, c.a * d->color.a});
+        }
+        // Triangles that point past their mesh's vertices are dropped, as the renderer does.
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+            if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
+                out->indices.insert(out->indices.end(),
+                                    {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
+    }
+    out->computeBounds();
+    StaticBatch b;
+    const DrawMesh& first = *members.front();
+    b.texture = first.texture;
+    b.unlit = first.unlit;
+    b.castShadows = first.castShadows;
+    b.layer = first.layer;
+    b.center = (out->boundsMin + out->boundsMax) * 0.5f;
+    b.radius = (out->boundsMax - out->boundsMin).magnitude() * 0.5f;
+    b.members = members.size();
+    b.mesh = std::move(out);
+    return b;
+}
+
+void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
+    ++frame_;
+    sortIntoGroups(meshes);
+    refreshBatches();
+}
+
+// Each mesh is loose until it has stood still for settleFrames, then a member of its block and
+// material's group.
+void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
+    loose_.clear();
+    for (auto& [key, g] : groups_) g.members.clear(), g.signature = 0;
+    stillForNext_.clear();
+    for (uint32_t i = 0; i < uint32_t(meshes.size()); ++i) {
+        const DrawMesh& m = meshes[i];
+        if (!mergeable(m)) {
+            loose_.push_back(i);
+            continue;
+        }
+        const uint64_t h = poseHash(m);
+        auto it = stillFor_.find(h);
+        const int frames = (it == stillFor_.end() ? 0 : it->second) + 1;
+        int& next = stillForNext_[h];
+        next = std::max(next, frames);
+        if (frames < settleFrames) {
+            loose_.push_back(i);
+            continue;
+        }
+        Group& g = groups_[groupKey(m, blockSize)];
+        g.members.push_back(&m);
+        g.signature = mix(g.signature, h);  // members come in the frame's order, which is stable
+    }
+    std::swap(stillFor_, stillForNext_);
+}
+
+// A group whose members changed is merged again; groups left empty and batches unused this frame go.
+void StaticBatcher::refreshBatches() {
+    current_.clear();
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        const uint64_t key = it->first;
+        Group& g = it->second;
+        if (g.members.empty()) {
+            it = groups_.erase(it);
+            continue;
+        }
+        Cached& c = cache_[key];
+        if (!c.batch.mesh || c.signature != g.signature) {
+            c.batch = merge(g.members);
+            c.signature = g.signature;
+            ++rebuilds;
+        }
+        c.lastUsed = frame_;
+        current_.push_back(&c.batch);
+        ++it;
+    }
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.lastUsed != frame_)
+            it = cache_.erase(it);
+        else
+            ++it;
+    }
+}
+
+}  // namespace pv

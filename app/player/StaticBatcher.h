@@ -1,0 +1,66 @@
+#pragma once
+// Merges the meshes that stand still into a few large ones, per block of the city and material,
+// so a frame draws a block's buildings, pavements, trees and lamps of one texture in one call.
+// Nothing in the scene says what is static: a mesh counts as still once it has been drawn with the
+// same mesh, pose and material for `settleFrames` frames in a row; one that moves again drops out
+// of its batch (the batch is rebuilt without it) and is drawn on its own. Transparent meshes are
+// never merged (they are drawn back to front). Merged vertices are in world space with the
+// material's colour and texture scale baked in, so a batch draws with an identity model matrix.
+// Plain CPU work: the renderer uploads the merged meshes through its GpuCache.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderFrame.h"
+
+namespace pv {
+
+struct StaticBatch {
+    MeshPtr mesh;        // world space, colours baked
+    TexturePtr texture;  // may be null
+    bool unlit = false, castShadows = true;
+    int layer = 0;
+    Vector3 center;  // bounding sphere, world space
+    float radius = 0;
+    size_t members = 0;  // meshes merged into it
+};
+
+class StaticBatcher {
+  public:
+    int settleFrames = 30;  // frames unchanged before a mesh is merged
+    float blockSize = 64;   // metres: batches are culled per block of this size
+
+    // Sorts this frame's meshes into batches and loose meshes. Batches whose members are the same
+    // as last frame are kept as they were.
+    void update(const std::vector<DrawMesh>& meshes);
+    const std::vector<const StaticBatch*>& batches() const { return current_; }
+    // Indices into the meshes given to update() of those drawn one by one.
+    const std::vector<uint32_t>& loose() const { return loose_; }
+    size_t batchCount() const { return current_.size(); }
+    // Batches built since the start: stays flat while nothing moves in or out of them.
+    int64_t rebuilds = 0;
+
+    // The merge itself: every triangle of every member, transformed to world space.
+    static StaticBatch merge(const std::vector<const DrawMesh*>& members);
+
+  private:
+    struct Group {
+        std::vector<const DrawMesh*> members;
+        uint64_t signature = 0;
+    };
+    void sortIntoGroups(const std::vector<DrawMesh>& meshes);
+    void refreshBatches();
+    struct Cached {
+        StaticBatch batch;
+        uint64_t signature = 0;
+        int64_t lastUsed = 0;
+    };
+    std::unordered_map<uint64_t, int> stillFor_, stillForNext_;  // pose hash -> frames unchanged
+    std::unordered_map<uint64_t, Group> groups_;                 // group key -> this frame's members
+    std::unordered_map<uint64_t, Cached> cache_;
+    std::vector<const StaticBatch*> current_;
+    std::vector<uint32_t> loose_;
+    int64_t frame_ = 0;
+};
+
+}  // namespace pv

@@ -1,0 +1,99 @@
+// Static meshes merged per block and material: nothing lost or moved by the merge, movers drawn on
+// their own, and a merged block in view is drawn like the meshes it holds.
+#include <gtest/gtest.h>
+
+#include "app/player/GlRenderer.h"
+#include "app/player/StaticBatcher.h"
+#include "tests/player/PlayerTestScene.h"
+
+namespace pv::test {
+namespace {
+
+DrawMesh boxAt(Vector3 p, Color c = Color::white(), TexturePtr t = nullptr) {
+    DrawMesh m;
+    m.mesh = boxMesh(1);
+    m.world = at(p, {2, 1, 1}, Quaternion::euler(0, 30, 0));
+    m.color = c;
+    m.texture = std::move(t);
+    m.textureScale = {2, 3};
+    return m;
+}
+
+TEST(StaticBatcherTest, MergeKeepsEveryTriangleInWorldSpaceWithItsColourAndUvScale) {
+    DrawMesh a = boxAt({0, 0, 0}, Color::red()), b = boxAt({5, 0, 0}, Color::green());
+    auto broken = std::make_shared<MeshData>(*boxMesh(1));
+    broken->indices.insert(broken->indices.end(), {0, 1, 999});  // past the vertices: dropped
+    b.mesh = broken;
+    StaticBatch batch = StaticBatcher::merge({&a, &b});
+    const MeshData& m = *batch.mesh;
+    const size_t boxTriangles = boxMesh(1)->indices.size() / 3, boxVertices = boxMesh(1)->positions.size();
+    ASSERT_EQ(m.indices.size() / 3, 2 * boxTriangles);
+    ASSERT_EQ(m.positions.size(), 2 * boxVertices);
+    EXPECT_EQ(batch.members, 2u);
+    for (size_t i = 0; i < boxVertices; ++i) {
+        Vector3 pa = a.world.multiplyPoint(a.mesh->positions[i]),
+                pb = b.world.multiplyPoint(a.mesh->positions[i]);
+        EXPECT_NEAR((m.positions[i] - pa).magnitude(), 0, 1e-5f);
+        EXPECT_NEAR((m.positions[boxVertices + i] - pb).magnitude(), 0, 1e-5f);
+        EXPECT_FLOAT_EQ(m.uvs[i].x, a.mesh->uvs[i].x * 2);
+        EXPECT_FLOAT_EQ(m.uvs[i].y, a.mesh->uvs[i].y * 3);
+        EXPECT_FLOAT_EQ(m.colors[i].r, 1);
+        EXPECT_FLOAT_EQ(m.colors[boxVertices + i].g, 1);
+    }
+    // The second member's triangles point at its own vertices.
+    for (size_t i = 3 * boxTriangles; i < m.indices.size(); ++i) EXPECT_GE(m.indices[i], boxVertices);
+    for (const Vector3& p : m.positions) EXPECT_LE((p - batch.center).magnitude(), batch.radius + 1e-4f);
+}
+
+TEST(StaticBatcherTest, StillMeshesMergeByBlockAndMaterialAndMoversStayLoose) {
+    auto tex = std::make_shared<TextureData>();
+    std::vector<DrawMesh> frame = {boxAt({1, 0, 1}), boxAt({3, 0, 2}), boxAt({1, 0, 200}),
+                                   boxAt({2, 0, 2}, {1, 1, 1, 1}, tex),
+                                   boxAt({4, 0, 4}, {1, 1, 1, 0.5f})};  // transparent: never merged
+    StaticBatcher b;
+    b.settleFrames = 3;
+    for (int i = 0; i < 2; ++i) b.update(frame);
+    EXPECT_EQ(b.batchCount(), 0u);
+    EXPECT_EQ(b.loose().size(), frame.size());
+    b.update(frame);
+    EXPECT_EQ(b.batchCount(), 3u);  // the first block white, the first block textured, the far block
+    EXPECT_EQ(b.loose(), std::vector<uint32_t>{4});
+    const int64_t built = b.rebuilds;
+    b.update(frame);
+    EXPECT_EQ(b.rebuilds, built) << "an unchanged block is kept";
+
+    frame[1].world = at({3, 0.5f, 2});  // moves: drawn on its own, its block rebuilt without it
+    b.update(frame);
+    EXPECT_EQ(b.loose(), (std::vector<uint32_t>{1, 4}));
+    EXPECT_EQ(b.rebuilds, built + 1);
+    size_t members = 0;
+    for (const StaticBatch* s : b.batches()) members += s->members;
+    EXPECT_EQ(members, 3u);
+}
+
+class StaticBatchDrawTest : public GlFixture {};
+
+// A row of boxes across the view, far enough apart to fall in several blocks: after they settle
+// into batches, every box still shows, including those at the edges of the view.
+TEST_F(StaticBatchDrawTest, MergedBlocksInViewAreNeverCulled) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].position = {0, 0, -60};
+    for (int x = -30; x <= 30; x += 10) f.meshes.push_back(unlitBox({float(x), 0, 0}, 3));
+    Pixels first = draw(f);
+    for (int i = 0; i < 40; ++i) draw(f);
+    Pixels merged = draw(f);
+    EXPECT_LT(renderer_->stats().drawCalls, int(f.meshes.size()));
+    EXPECT_EQ(renderer_->stats().meshesDrawn, int(f.meshes.size()));
+    int differing = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i)
+        differing += std::abs(int(first.rgba[i]) - int(merged.rgba[i])) > 8;
+    EXPECT_EQ(differing, 0);
+    for (int x = -30; x <= 30; x += 10) {
+        // Where each box lands: 60 m ahead, a 60 degree view 120 pixels high.
+        const float px = 80 + float(x) / (60 * std::tan(30 * 3.14159265f / 180)) * 60;
+        EXPECT_TRUE(near(merged.at(int(px), 60), {1, 0, 0})) << "box at x = " << x;
+    }
+}
+
+}  // namespace
+}  // namespace pv::test
