@@ -115,7 +115,7 @@ struct OurCity {
             Transform& t = cars[size_t(k)]->transform();
             t.setPositionAndRotation(carPosition(k, frame), Quaternion::lookRotation(carHeading(k, frame)));
         }
-        bus->setInput(0.6f, 0, std::sin(float(frame) * 0.01f) * 0.4f, false);
+        bus->setInput({.steer = std::sin(float(frame) * 0.01f) * 0.4f, .throttle = 0.6f});
         bus->physicsUpdate();
         phys->step(kStep);
         RaycastHit hit;

@@ -1032,6 +1032,19 @@ def people(rng):
 
 BUS_HEIGHTS = [3.3, 4.4, 3.3]
 
+# How each bus drives, after the garage's bars (speed, brake, control: 60/75/70, 70/80/75,
+# 80/85/70): the city bus as the controller's defaults; the double-decker heavier, stronger,
+# faster, with better brakes and a tighter lock; the coach the fastest and best braked, steering
+# as the city bus does. docs/buses.md lists what they measure (bench/bus_figures).
+BUS_TUNING = [
+    {"mass": 12000, "maxSpeed": 70, "motorForce": 22000, "enginePower": 200000, "brakeForce": 60000,
+     "steerAngle": 36, "highSpeedSteerAngle": 12, "steerSpeed": 70},
+    {"mass": 13500, "maxSpeed": 82, "motorForce": 27000, "enginePower": 260000, "brakeForce": 72000,
+     "steerAngle": 40, "highSpeedSteerAngle": 13, "steerSpeed": 80},
+    {"mass": 13000, "maxSpeed": 94, "motorForce": 29000, "enginePower": 320000, "brakeForce": 76000,
+     "steerAngle": 36, "highSpeedSteerAngle": 12, "steerSpeed": 70},
+]
+
 
 def bus(variant):
     paint = BUS_PAINTS[variant]
@@ -1058,9 +1071,9 @@ def bus(variant):
                                                                           shadows=False)]),
     ])
     root = obj("Bus%d" % variant, tag="Player", components=[
-        {"component": "RigidBody", "mass": 12000, "angularDrag": 0.3},
+        {"component": "RigidBody", "mass": BUS_TUNING[variant]["mass"], "angularDrag": 0.3},
         box_collider([2.5, body_h, 12.0], [0, 0.35 + body_h / 2, 0]),
-        {"component": "BusController", "wheelBase": 7.0, "track": 2.2},
+        dict({"component": "BusController", "wheelBase": 7.0, "track": 2.2}, **BUS_TUNING[variant]),
         {"component": "Player"},
     ], children=[
         obj("Body", components=[renderer(part("body"), mat)]),

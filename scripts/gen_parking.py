@@ -243,6 +243,32 @@ class Plan:
         self.midbreaker = False
         self.coins = 3
         self.title = ""
+        self.bay_margin = None   # the parked cars beside the bay: at `margin` unless narrower
+        self.spacing = None      # of the obstacles lining the drive: the lining's own unless set
+
+
+# Levels 1 to 8: a straight drive; then a narrower bay (parked cars nearer beside it), kept from
+# there on; a gentle bend; a lane change between dense cone lines; bends that grow from 35 to 70
+# degrees on tighter arcs, leading to level 9's 90 degree corner on a 16 m arc. Odd levels bend
+# right, even ones left; the clearance shrinks from 3.2 m to 2.3 m (level 9: 2.2 m).
+EARLY_LEVELS = [
+    {"title": "Straight in", "legs": lambda s: [straight(22)], "margin": 3.2, "lining": "cones"},
+    {"title": "Straight into a narrow bay", "legs": lambda s: [straight(26)], "margin": 3.0, "bay": 2.3,
+     "lining": "barriers"},
+    {"title": "A gentle bend {side}", "legs": lambda s: [straight(10), arc(s * 20, 40), straight(16)],
+     "margin": 2.9, "bay": 2.3, "lining": "cones"},
+    {"title": "Between cone lines", "legs": lambda s: [straight(8), arc(s * 20, 30), arc(-s * 20, 30), straight(12)],
+     "margin": 2.75, "bay": 2.3, "lining": "cones", "spacing": 1.5},
+    {"title": "A bend {side}", "legs": lambda s: [straight(12), arc(s * 35, 26), straight(14)],
+     "margin": 2.6, "bay": 2.3, "lining": "barriers"},
+    {"title": "An S-bend", "legs": lambda s: [straight(8), arc(s * 30, 22), straight(5), arc(-s * 30, 22),
+                                               straight(12)],
+     "margin": 2.5, "bay": 2.3, "lining": "cars"},
+    {"title": "A long bend {side}", "legs": lambda s: [straight(12), arc(s * 50, 20), straight(14)],
+     "margin": 2.4, "bay": 2.3, "lining": "mixed"},
+    {"title": "Nearly a corner {side}", "legs": lambda s: [straight(14), arc(s * 70, 18), straight(14)],
+     "margin": 2.3, "lining": "cars"},
+]
 
 
 def turn_sign(rng):
@@ -253,14 +279,18 @@ def plan_level(n):
     rng = random.Random(SEED * 1000 + n)
     p = Plan(n, rng)
     if n <= 8:
-        # A straight drive into the bay; longer and narrower as they go.
-        p.kind = "straight"
-        p.legs = [straight(22 + 3 * (n - 1))]
-        p.margin = 3.2 - 0.14 * (n - 1)
-        p.lining = ["cones", "cones", "barriers", "cones", "barriers", "cars", "mixed", "cars"][n - 1]
+        # Up to the first full corner of level 9 a step at a time, each level adding one thing.
+        early = EARLY_LEVELS[n - 1]
+        side = 1 if n % 2 == 1 else -1
+        p.kind = "straight" if n <= 2 else "bend"
+        p.title = early["title"].replace("{side}", "right" if side > 0 else "left")
+        p.legs = early["legs"](side)
+        p.margin = early["margin"]
+        p.bay_margin = early.get("bay", p.margin)
+        p.lining = early["lining"]
+        p.spacing = early.get("spacing")
         p.scatter = n // 2
         p.coins = 3
-        p.title = "Straight in"
     elif n <= 18:
         # One turn, left or right.
         p.kind = "turn"
@@ -429,7 +459,7 @@ class Level:
     def line_sides(self):
         """Obstacles along both sides of the drive, at the level's clearance."""
         p = self.plan
-        spacing = {"cones": 3.0, "barriers": 2.3, "walls": 3.05, "cars": 5.8, "mixed": 3.2}[p.lining]
+        spacing = p.spacing or {"cones": 3.0, "barriers": 2.3, "walls": 3.05, "cars": 5.8, "mixed": 3.2}[p.lining]
         kinds = {"cones": ["cone"], "barriers": ["barrier"], "walls": ["wall"], "cars": ["car"],
                  "mixed": ["cone", "barrier", "car", "crate", "bollard"]}[p.lining]
         travelled = 0.0
@@ -472,10 +502,11 @@ class Level:
         f = self.final
         ox, oz = f.origin()
         forward = -1 if f.reverse else 1
+        beside = self.plan.margin if self.plan.bay_margin is None else self.plan.bay_margin
         for side in (-1, 1):
-            off = HALF_W + self.plan.margin + 1.0
+            off = HALF_W + beside + 1.0
             x, z = local_to_world(ox, oz, f.psi, side * (off + 0.1), 0)
-            self.obstacle("car", x, z, f.psi, self.plan.margin)
+            self.obstacle("car", x, z, f.psi, beside)
         # Beyond the stop block: a row of bollards closing the bay.
         for lateral in (-1.8, 0, 1.8):
             x, z = local_to_world(ox, oz, f.psi, lateral, forward * (BODY_FRONT + 2.2 + self.plan.margin))

@@ -142,7 +142,7 @@ void Autopilot::setDriving(const BusInput& in) {
         // A person's hands on the keys, a reaction time behind what the situation asks for.
         SceneObject* bus = engine().findWithTag("Player");
         BusController* ctl = bus ? bus->getComponent<BusController>() : nullptr;
-        holdKeys(human_->keys(in, ctl ? ctl->steerInput() : 0.0f, time().time));
+        holdKeys(human_->keys(in, ctl ? ctl->busInput().steer : 0.0f, time().time));
         return;
     }
     auto axis = [&](const char* name, float now, float before) {
@@ -507,7 +507,9 @@ void Autopilot::levelStep() {
 void Autopilot::careerExtras(bool& driving) {
     auto& gm = static_cast<GameManager&>(*manager_);
     if (shown(gm.Instruction_Panel)) {
-        driving = false;
+        // The drive's clock starts when the instructions close, whatever came before them (an
+        // advert after the next button).
+        driving = driving_ = false;
         if (shown(gm.FadeinScreen)) return;  // the fade-in lies over it
         if (instructionsSince_ < 0) instructionsSince_ = time().time;
         if (humanStillReading(instructionsSince_, true)) return;
@@ -528,7 +530,7 @@ void Autopilot::careerExtras(bool& driving) {
 void Autopilot::parkingExtras(bool& driving) {
     auto& pm = static_cast<Gamemanager&>(*manager_);
     if (shown(pm.SkipPanel)) {
-        driving = false;
+        driving = driving_ = false;  // the clock starts at the end of the fly-by
         tapOp("SkipCameraAnim");
     }
 }

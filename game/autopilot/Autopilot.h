@@ -15,6 +15,9 @@
 // - The behaviours that keep to the roads share RouteFollowing: the level's RouteHint as a
 //   RoutePath of legs and arcs (RoutePath.h), driven by pure pursuit at a speed the bends allow
 //   (RouteDriver.h). Every number they drive by is in AutopilotTuning (AutopilotTuning.h).
+// - With the human-like driver, HumanHands (HumanHands.h) stands between the Pilot and the bus:
+//   the inputs reach the keys a reaction time late, the line wanders, and the instructions are
+//   read before they are closed; the Pilot drives by its slower tuning.
 // - The inputs go out as AutopilotInput events (AutopilotInput.h); `onInput` sees each one before
 //   it goes to the engine, so a recorder (Recording.h) can keep them for a replay.
 #include <functional>

@@ -69,68 +69,88 @@ std::string Recording::text() const {
     return out.str();
 }
 
-bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
-    out = Recording{};
-    std::istringstream in(text);
+namespace {
+
+// A recording's lines one at a time; each error names its line.
+struct RecordingLines {
+    RecordingLines(const std::string& text, std::string& error) : in(text), error(error) {}
+    std::istringstream in;
+    std::string& error;
     std::string line;
     int number = 0;
-    auto bad = [&](const std::string& why) {
+
+    bool bad(const std::string& why) {
         error = "line " + std::to_string(number) + ": " + why;
         return false;
-    };
-    auto next = [&]() {
+    }
+    bool next() {
         if (!std::getline(in, line)) return false;
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
-    };
-    auto field = [&](const char* name, std::string& value) {
+    }
+    // The next line, which must be `name` followed by its value.
+    bool field(const char* name, std::string& value) {
         if (!next()) return bad(std::string("the recording ends before \"") + name + "\"");
         size_t n = std::strlen(name);
         if (line.compare(0, n, name) != 0 || (line.size() > n && line[n] != ' '))
             return bad(std::string("expected \"") + name + " ...\", got \"" + line + "\"");
         value = line.size() > n ? line.substr(n + 1) : "";
         return true;
-    };
-    if (!next() || line != magic) return bad("not a recording (it must start with \"" + std::string(magic) + "\")");
+    }
+};
+
+// The inputs after the header, each with its frame, in order, up to the "end" line.
+bool parseEvents(RecordingLines& r, Recording& out) {
+    int64_t last = 0;
+    while (r.next()) {
+        if (r.line.empty()) continue;
+        size_t sp = r.line.find(' ');
+        std::string head = r.line.substr(0, sp), rest = sp == std::string::npos ? "" : r.line.substr(sp + 1);
+        if (head == "end") {
+            if (!readInt(rest, out.endFrame) || out.endFrame < last) return r.bad("bad end frame \"" + rest + "\"");
+            return true;
+        }
+        Recording::Event e;
+        if (!readInt(head, e.frame) || e.frame < last)
+            return r.bad("expected a frame number in order, got \"" + head + "\"");
+        if (!AutopilotInput::parse(rest, e.input)) return r.bad("not an input: \"" + rest + "\"");
+        last = e.frame;
+        out.events.push_back(std::move(e));
+    }
+    return r.bad("the recording has no \"end\" line");
+}
+
+}  // namespace
+
+bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
+    out = Recording{};
+    RecordingLines r(text, error);
+    if (!r.next() || r.line != magic)
+        return r.bad("not a recording (it must start with \"" + std::string(magic) + "\")");
     std::string v;
     int64_t a = 0, b = 0;
-    if (!field("screen", v)) return false;
+    if (!r.field("screen", v)) return false;
     {
         std::istringstream s(v);
         std::string w, h;
         s >> w >> h;
-        if (!readInt(w, a) || !readInt(h, b) || a <= 0 || b <= 0) return bad("bad screen size \"" + v + "\"");
+        if (!readInt(w, a) || !readInt(h, b) || a <= 0 || b <= 0) return r.bad("bad screen size \"" + v + "\"");
         out.width = int(a);
         out.height = int(b);
     }
-    if (!field("date", out.date)) return false;
-    if (!field("online", v)) return false;
-    if (v != "0" && v != "1") return bad("online must be 0 or 1");
+    if (!r.field("date", out.date)) return false;
+    if (!r.field("online", v)) return false;
+    if (v != "0" && v != "1") return r.bad("online must be 0 or 1");
     out.online = v == "1";
-    if (!field("scene", out.scene)) return false;
-    if (!field("store", v)) return false;
-    if (!readInt(v, a) || a < 0) return bad("bad store line count \"" + v + "\"");
+    if (!r.field("scene", out.scene)) return false;
+    if (!r.field("store", v)) return false;
+    if (!readInt(v, a) || a < 0) return r.bad("bad store line count \"" + v + "\"");
     for (int64_t i = 0; i < a; ++i) {
-        if (!next()) return bad("the store is cut off");
-        out.store += line + "\n";
+        if (!r.next()) return r.bad("the store is cut off");
+        out.store += r.line + "\n";
     }
-    int64_t last = 0;
-    while (next()) {
-        if (line.empty()) continue;
-        size_t sp = line.find(' ');
-        std::string head = line.substr(0, sp), rest = sp == std::string::npos ? "" : line.substr(sp + 1);
-        if (head == "end") {
-            if (!readInt(rest, out.endFrame) || out.endFrame < last) return bad("bad end frame \"" + rest + "\"");
-            return true;
-        }
-        Event e;
-        if (!readInt(head, e.frame) || e.frame < last) return bad("expected a frame number in order, got \"" + head + "\"");
-        if (!AutopilotInput::parse(rest, e.input)) return bad("not an input: \"" + rest + "\"");
-        last = e.frame;
-        out.events.push_back(std::move(e));
-    }
-    return bad("the recording has no \"end\" line");
+    return parseEvents(r, out);
 }
 
 uint64_t stateHash(Engine& engine) {

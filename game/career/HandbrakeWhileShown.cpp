@@ -18,7 +18,7 @@ void HandbrakeWhileShown::update() {
         if (!shown) return;
         SceneObject* bus = engine().findWithTag("Player");
         if (!bus) return;
-        if (auto* controller = bus->getComponent<BusController>()) controller->setInput(0, 0, 0, true);
+        if (auto* controller = bus->getComponent<BusController>()) controller->setInput({.handbrake = true});
     });
 }
 

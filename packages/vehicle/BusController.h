@@ -1,62 +1,41 @@
 #pragma once
-// A city bus of about 12 t and 12 m: rear-wheel drive, four braked wheels, front-axle steering that
-// narrows with speed, a low centre of mass. Inputs come from the driving controls through setInput;
-// holding the brake at a standstill reverses.
+// A city bus: rear-wheel drive, four braked wheels, front-axle steering that narrows with speed, a
+// low centre of mass. A driver hands it a BusInput through setInput each frame; holding the brake
+// at a standstill reverses.
+//
+// How it is put together:
+//   BusSettings   its tuning with the defaults of a 12 t, 12 m bus (the fields a scene sets)
+//   Wheel         one wheel's set-up and its state after the last step (a child object each)
+//   WheelProbe    ray and spring for one wheel
+//   TyreSolver    the tyres' impulses on the body, within their grip; knows no scene
+//   BusController the component: physicsUpdate reads the pedals, steers the front wheels, presses
+//                 the springs, grips the road through the tyres and adds air drag, in that order.
 //
 // The object's origin is on the ground between the axles, +z forward. It needs a RigidBody and a
 // collider; at start it adds what is missing (a body and a 2.5 x 2.6 x 12 m box above the ground
 // clearance) and four default Wheel children when it has none of its own.
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "packages/vehicle/BusInput.h"
+#include "packages/vehicle/BusSettings.h"
+#include "packages/vehicle/WheelProbe.h"
 
 namespace pv {
 
+class PhysicsSystem;
 class RigidBody;
 class Wheel;
+struct Tyre;
 
-class BusController : public Component {
+class BusController : public Component, public BusSettings {
 public:
-    // Mass and drive
-    float mass = 12000.0f;              // kg, written to the RigidBody at start
-    float maxSpeed = 70.0f;             // km/h forward; the drive fades out over the last 3 km/h
-    float maxReverseSpeed = 15.0f;      // km/h
-    float motorForce = 22000.0f;        // N at the driven wheels at low speed
-    float enginePower = 200000.0f;      // W: above the speed where power / speed < motorForce
-    float brakeForce = 60000.0f;        // N, all wheels together at full brake
-    float handbrakeForce = 40000.0f;    // N on the handbraked wheels
-    float engineBraking = 2500.0f;      // N slowing the bus when rolling with no throttle
-    float rollingResistance = 0.012f;   // share of the load on each wheel
-    float dragArea = 4.5f;              // m², drag coefficient times frontal area
-    float reverseDelay = 0.3f;          // s of brake at a standstill before it reverses
-    float centerOfMassHeight = 0.55f;   // m above the ground: low, so a full-lock turn cannot roll it
-
-    // Steering: the wheel angle at full lock falls linearly from steerAngle at rest to
-    // highSpeedSteerAngle at highSpeedSteerAngleAtSpeed (km/h) and stays there above it.
-    float steerAngle = 36.0f;                   // degrees at rest
-    float highSpeedSteerAngle = 12.0f;          // degrees
-    float highSpeedSteerAngleAtSpeed = 50.0f;   // km/h
-    float steerSpeed = 70.0f;                   // degrees per second the wheels turn toward the input
-
-    // Suspension and tyres, per wheel
-    float springRate = 245000.0f;          // N/m
-    float damperRate = 27000.0f;           // N·s/m
-    float maxSuspensionForce = 160000.0f;  // N per wheel: a cap sized for the mass (about 5 g per corner)
-    float tyreGrip = 0.9f;                 // friction coefficient
-
-    // Geometry of the default wheels (a bus with Wheel children measures its own wheelbase)
-    float wheelBase = 7.0f;
-    float track = 2.1f;
-    float wheelRadius = 0.5f;
-
-    // Inputs: throttle 0..1, brake 0..1, steer -1..1 (+ right), handbrake.
-    void setInput(float throttle, float brake, float steer, bool handbrake);
-    float throttleInput() const { return throttle_; }
-    float brakeInput() const { return brake_; }
-    float steerInput() const { return steer_; }
-    bool handbrakeInput() const { return handbrake_; }
+    // Values outside their ranges are clamped, ones that are not numbers count as 0.
+    void setInput(const BusInput& input);
+    const BusInput& busInput() const { return input_; }
 
     // True while a pedal slows the bus (brake lights); false while the brake pedal drives it backwards.
     bool braking() const { return braking_; }
@@ -66,9 +45,6 @@ public:
     float speedKmh() const { return forwardSpeed() * 3.6f; }
     // The wheel angle that full lock gives at the current speed, degrees.
     float currentMaxSteerAngle() const;
-    float steerAngleNow() const { return steerNow_; }
-    // Rear axle to steered axle as measured from the wheels at start (the field before that).
-    float axleBase() const { return axleBase_ > 0 ? axleBase_ : wheelBase; }
     const std::vector<Ref<Wheel>>& wheels() const { return wheels_; }
     RigidBody* body() const { return body_.get(); }
 
@@ -77,12 +53,33 @@ public:
     void lateUpdate() override;
 
 private:
+    // What the pedals ask of the wheels this step.
+    struct Pedals {
+        float drive = 0;  // N along forward for the driven wheels together
+        float brake = 0;  // 0..1 of the brakes
+        int drivenWheels = 0;  // active wheels that share the drive
+        bool free() const { return drive == 0 && brake == 0; }
+    };
+    struct GroundedWheel {
+        Wheel* wheel = nullptr;
+        WheelContact contact;
+    };
+    static constexpr int kMaxWheels = 8;  // wheels past the eighth are not simulated
+
     void makeDefaultParts();
-    void updateModes(float v, float dt);
+    void measureAxles();
+    // The five steps of physicsUpdate.
+    Pedals readPedals(float v, float dt);
+    void steerFrontWheels(float dt);
+    size_t pressSprings(PhysicsSystem& physics, float dt, std::span<GroundedWheel> grounded);
+    void gripRoad(std::span<const GroundedWheel> grounded, const Pedals& pedals, float v, Vector3 gravity, float dt);
+    void addAirDrag();
+
+    Tyre tyreFor(const Wheel& w, const WheelContact& c, const Pedals& pedals, float v, float dt) const;
     float driveForce(float v) const;
-    void setWheelAngles(float v, float dt);
-    float throttle_ = 0, brake_ = 0, steer_ = 0;
-    bool handbrake_ = false;
+    int drivenWheels() const;
+
+    BusInput input_;
     bool braking_ = false, reversing_ = false;
     float standstillBrake_ = 0;         // s the brake has been held at a standstill
     float steerNow_ = 0;                // degrees at the front axle's centre

@@ -76,23 +76,23 @@ void BusControls::update() {
     float wheel = scheme_ == ControlScheme::SteeringWheel && steeringWheel && steeringWheel->isActiveAndEnabled()
                       ? steeringWheel->steer()
                       : 0.0f;
-    steer_ = Mathf::clamp(wheel + digitalSteer(dt) + in.axis("steer"), -1.0f, 1.0f);
-    throttle_ = std::max({held(accelerator) || in.getKey("up") || in.getKey("w") ? 1.0f : 0.0f,
-                          Mathf::clamp01(in.axis("throttle"))});
-    brake_ = std::max({held(brakePedal) || in.getKey("down") || in.getKey("s") ? 1.0f : 0.0f,
-                       Mathf::clamp01(in.axis("brake"))});
-    handbrake_ = held(handbrakeButton) || in.getKey("space");
+    given_.steer = Mathf::clamp(wheel + digitalSteer(dt) + in.axis("steer"), -1.0f, 1.0f);
+    given_.throttle = std::max(held(accelerator) || in.getKey("up") || in.getKey("w") ? 1.0f : 0.0f,
+                               Mathf::clamp01(in.axis("throttle")));
+    given_.brake = std::max(held(brakePedal) || in.getKey("down") || in.getKey("s") ? 1.0f : 0.0f,
+                            Mathf::clamp01(in.axis("brake")));
+    given_.handbrake = held(handbrakeButton) || in.getKey("space");
 
     BusController* c = findController();
-    if (fed_ && fed_.get() != c) fed_->setInput(0, 0, 0, false);  // the bus we let go of stops driving
+    if (fed_ && fed_.get() != c) fed_->setInput({});  // the bus we let go of stops driving
     fed_ = Ref<BusController>(c);
-    if (c) c->setInput(throttle_, brake_, steer_, handbrake_);
+    if (c) c->setInput(given_);
 }
 
 void BusControls::onDisable() {
-    throttle_ = brake_ = steer_ = rampedSteer_ = 0;
-    handbrake_ = false;
-    if (fed_) fed_->setInput(0, 0, 0, false);
+    given_ = {};
+    rampedSteer_ = 0;
+    if (fed_) fed_->setInput({});
     fed_.reset();
 }
 

@@ -10,6 +10,7 @@
 // While the controls are hidden or disabled the bus gets no throttle, brake or steering.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "packages/vehicle/BusInput.h"
 
 namespace pv {
 
@@ -41,10 +42,7 @@ class BusControls : public Component {
 
     ControlScheme scheme() const { return scheme_; }
     // The inputs handed on this frame.
-    float throttle() const { return throttle_; }
-    float brake() const { return brake_; }
-    float steer() const { return steer_; }
-    bool handbrake() const { return handbrake_; }
+    const BusInput& busInput() const { return given_; }
     // The controller the inputs went to this frame (null when none was found).
     BusController* target() const;
 
@@ -59,8 +57,7 @@ class BusControls : public Component {
 
     ControlScheme scheme_ = ControlScheme::SteeringWheel;
     float rampedSteer_ = 0;  // arrows and keys, eased toward their target
-    float throttle_ = 0, brake_ = 0, steer_ = 0;
-    bool handbrake_ = false;
+    BusInput given_;
     Ref<BusController> fed_;
 };
 

@@ -1,6 +1,7 @@
 // Every level played by the real binary's autopilot from the menu: career levels 1-10, parking
 // levels 1-40 and two minutes of free ride, each from a fresh saved game that has only what a
-// player would have by then (the level unlocked, the cash for a mode). Each run must be won, and
+// player would have by then (the level unlocked, the cash for a mode, the bus it drives: the
+// three buses in turn, level by level, as each drives differently). Each run must be won, and
 // the saved game and the level's panels must then be what the rules promise. A recorded run
 // replays to the same state hashes.
 #include <gtest/gtest.h>
@@ -111,6 +112,18 @@ std::map<std::string, int> saved(const std::string& dir, const std::vector<std::
     return out;
 }
 
+// The bus a level is played with, in turn (level 1 the city bus, 2 the double-decker, 3 the
+// coach, ...), owned and chosen in the garage.
+std::map<std::string, int> busFor(int level) {
+    return {{"Cars", (level - 1) % 3}, {"Car2", 1}, {"Car3", 1}};
+}
+
+// `keys` with `more` added.
+std::map<std::string, int> with(std::map<std::string, int> keys, const std::map<std::string, int>& more) {
+    keys.insert(more.begin(), more.end());
+    return keys;
+}
+
 Outcome play(const std::string& dir, const std::string& mode, int level) {
     Outcome r = parvolo({"--headless", "--autopilot", "--mode", mode, "--level", std::to_string(level), "--data-dir", dir,
                      "--date", "2025-06-03"});
@@ -124,7 +137,7 @@ TEST_P(CareerByAutopilot, WinsFromTheMenuPaysAndUnlocksTheNext) {
     const int level = GetParam();
     sampleOnly(level == 1);
     pv::test::TempDir dir;
-    seed(dir.path(), {{"LevelCompleted", level}});
+    seed(dir.path(), with({{"LevelCompleted", level}}, busFor(level)));
     Outcome r = play(dir.path(), "career", level);
     ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
@@ -204,7 +217,7 @@ TEST_P(ParkingByAutopilot, BuysTheModeWinsAndPaysTheCoins) {
     sampleOnly(level == 1 || level == 31);
     pv::test::TempDir dir;
     // The cash for the parking mode, which the autopilot buys in the menu as a player would.
-    seed(dir.path(), {{"Cash", 500}, {"LevelCompletedparking", level}});
+    seed(dir.path(), with({{"Cash", 500}, {"LevelCompletedparking", level}}, busFor(level)));
     Outcome r = play(dir.path(), "parking", level);
     ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_NE(r.line.find(" won in "), std::string::npos) << r.line;
@@ -228,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Level, ParkingByAutopilot, ::testing::Range(1, 41));
 TEST(FreeRideByAutopilot, TwoMinutesOfCoinsWithoutFailing) {
     sampleOnly(false);
     pv::test::TempDir dir;
-    seed(dir.path(), {{"Cash", 500}});
+    seed(dir.path(), with({{"Cash", 500}}, busFor(2)));  // the double-decker, the tallest
     Outcome r = play(dir.path(), "freeride", 1);
     ASSERT_EQ(r.code, 0) << r.line << "\n" << tail(r.output, 6000);
     EXPECT_GE(r.seconds, 120.0) << r.line;

@@ -223,7 +223,7 @@ TEST_F(CareerAttempt, NoDeviceDrivesTheBusBehindAPanelThatEndsOrHoldsPlay) {
         app.run(3);
         auto* controller = bus().getComponent<BusController>();
         ASSERT_NE(controller, nullptr);
-        EXPECT_EQ(controller->throttleInput(), 0) << "the bus got the throttle behind the panel";
+        EXPECT_EQ(controller->busInput().throttle, 0) << "the bus got the throttle behind the panel";
         EXPECT_LT(Vector3::distance(bus().transform().position(), from), 0.5f);
         in.keyUp("up");
         in.setAxis("throttle", 0);

@@ -130,7 +130,7 @@ class CareerDriver {
     }
 
     void steerTo(float wanted) {
-        float now = controls() ? controls()->steer() : 0;
+        float now = controls() ? controls()->busInput().steer : 0;
         set("right", now < wanted - 0.04f);
         set("left", now > wanted + 0.04f);
     }

@@ -45,7 +45,7 @@ TEST(SteeringSensitivity, TheStoredChoiceSetsHowQuicklyTheFreeRideBusSteers) {
         EXPECT_FLOAT_EQ(controls->steeringWheel->maxAngle, c.wheelTurn);
         app.engine().input().keyDown("right");
         app.step(12);
-        EXPECT_NEAR(controls->steer(), c.steerAfterAFifth, 0.02f);
+        EXPECT_NEAR(controls->busInput().steer, c.steerAfterAFifth, 0.02f);
         app.engine().input().keyUp("right");
     }
 }
@@ -114,7 +114,7 @@ TEST(SteeringSensitivity, TheMenusChoiceReachesTheDrivingControlsOfEveryMode) {
         // Held right for a fifth of a second: twice as quick as the bus comes, full lock.
         app.engine().input().keyDown("right");
         app.step(12);
-        EXPECT_NEAR(controls->steer(), 1.0f, 0.02f);
+        EXPECT_NEAR(controls->busInput().steer, 1.0f, 0.02f);
         app.engine().input().keyUp("right");
     }
 }

@@ -82,14 +82,14 @@ TEST(BusControllerScene, DrivesRoundTheBlockThroughTheGateOnce) {
         float steer = Mathf::clamp(headingError(t, target) / 20.0f, -1.0f, 1.0f);
         float wanted = std::fabs(steer) > 0.5f ? 15.0f : 30.0f;
         float err = wanted - ctl->speedKmh();
-        ctl->setInput(Mathf::clamp01(err * 0.2f), Mathf::clamp01(-err * 0.2f), steer, false);
+        ctl->setInput({.steer = steer, .throttle = Mathf::clamp01(err * 0.2f), .brake = Mathf::clamp01(-err * 0.2f)});
         app.step();
         seconds += float(app.frameTime);
     }
     // Brake to a stop and let go (held on, the brake would start reversing).
-    ctl->setInput(0, 1, 0, false);
+    ctl->setInput({.brake = 1});
     for (int i = 0; i < 600 && std::fabs(ctl->speedKmh()) > 0.5f; ++i) app.step();
-    ctl->setInput(0, 0, 0, false);
+    ctl->setInput({});
     app.run(2.0);
 
     EXPECT_EQ(next, 4u) << "the bus did not finish the lap in " << seconds << " s";

@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "packages/vehicle/BusController.h"
 #include "packages/vehicle/Wheel.h"
+#include "tests/support/BusProvingGround.h"
 #include "tests/support/HeadlessApp.h"
 
 using namespace pv;
@@ -40,7 +41,9 @@ struct BusRig {
     RigidBody& body() { return *ctl->body(); }
     Vector3 pos() { return bus->transform().position(); }
     float kmh() { return ctl->speedKmh(); }
-    void input(float throttle, float brake, float steer = 0, bool hand = false) { ctl->setInput(throttle, brake, steer, hand); }
+    void input(float throttle, float brake, float steer = 0, bool hand = false) {
+        ctl->setInput({.steer = steer, .throttle = throttle, .brake = brake, .handbrake = hand});
+    }
     // Steps until pred holds or `limit` seconds pass; returns the time taken (or limit).
     float runUntil(float limit, const std::function<bool()>& pred, const std::function<void()>& perFrame = {}) {
         float t = 0;
@@ -89,13 +92,6 @@ TEST(BusController, StopsFrom50WithinAbout25Metres) {
 }
 
 
-// Radius of the circle through three points of a path on the ground.
-float circleRadius(Vector3 a, Vector3 b, Vector3 c) {
-    float ab = Vector3::distance(a, b), bc = Vector3::distance(b, c), ca = Vector3::distance(c, a);
-    float area2 = std::fabs((b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z));
-    return area2 < 1e-6f ? 1e9f : ab * bc * ca / (2 * area2);
-}
-
 // Drives at `kmh` on full lock to the right and returns the radius of the centre's circle.
 float turningRadius(BusRig& r, float kmh, float seconds = 25) {
     r.runUntil(seconds, [] { return false; }, [&] { r.cruise(kmh, 1); });
@@ -103,7 +99,7 @@ float turningRadius(BusRig& r, float kmh, float seconds = 25) {
     r.runUntil(1.5f, [] { return false; }, [&] { r.cruise(kmh, 1); });
     Vector3 b = r.pos();
     r.runUntil(1.5f, [] { return false; }, [&] { r.cruise(kmh, 1); });
-    return circleRadius(a, b, r.pos());
+    return test::BusProvingGround::circleRadius(a, b, r.pos());
 }
 
 // At walking pace, where the lock is nearly full (it narrows with speed).

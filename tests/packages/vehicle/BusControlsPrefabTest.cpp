@@ -63,11 +63,11 @@ TEST_F(BusControlsPrefabTest, WheelLayoutDrivesTheBusWithThreeFingers) {
     app.engine().input().pointer({PointerEvent::Type::Move, 3, c + Vector2{100, 0}});
     app.step();
     EXPECT_NEAR(wheel.angle(), 90, 0.5f);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 1);
-    EXPECT_TRUE(controller->handbrakeInput());
-    EXPECT_NEAR(controller->steerInput(), 0.2f, 2e-3f);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 1);
+    EXPECT_TRUE(controller->busInput().handbrake);
+    EXPECT_NEAR(controller->busInput().steer, 0.2f, 2e-3f);
     hold(controls->brakePedal, 4);
-    EXPECT_FLOAT_EQ(controller->brakeInput(), 1);
+    EXPECT_FLOAT_EQ(controller->busInput().brake, 1);
 }
 
 TEST_F(BusControlsPrefabTest, ArrowLayoutSteersWithTheArrowButtons) {
@@ -75,7 +75,7 @@ TEST_F(BusControlsPrefabTest, ArrowLayoutSteersWithTheArrowButtons) {
     EXPECT_FALSE(controls->wheelGroup->activeSelf());
     EXPECT_TRUE(controls->arrowGroup->activeSelf());
     hold(controls->leftButton, 1);
-    EXPECT_FLOAT_EQ(controller->steerInput(), -1);
+    EXPECT_FLOAT_EQ(controller->busInput().steer, -1);
 }
 
 }  // namespace

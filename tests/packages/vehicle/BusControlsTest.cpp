@@ -109,10 +109,10 @@ TEST_F(BusControlsTest, WheelTurnsWithTheFingerClampsAtFourHundredFiftyAndSpring
     grabWheel(1, -90);     // top of the wheel
     turn(1, -90, 120);     // clockwise on screen: steer right
     EXPECT_NEAR(wheel->angle(), 120, 0.5f);
-    EXPECT_NEAR(controller->steerInput(), 120.0f / 450, 2e-3f);
+    EXPECT_NEAR(controller->busInput().steer, 120.0f / 450, 2e-3f);
     turn(1, 30, 420);      // 540 in all: held at the lock
     EXPECT_FLOAT_EQ(wheel->angle(), 450);
-    EXPECT_FLOAT_EQ(controls->steer(), 1);
+    EXPECT_FLOAT_EQ(controls->busInput().steer, 1);
     turn(1, 450, -60);     // turning back acts at once from the lock
     EXPECT_NEAR(wheel->angle(), 390, 0.5f);
     pointer(PointerEvent::Type::Up, 1, at(wheelObj));
@@ -121,12 +121,12 @@ TEST_F(BusControlsTest, WheelTurnsWithTheFingerClampsAtFourHundredFiftyAndSpring
     EXPECT_LT(wheel->angle(), 390);
     app.run(1.0);  // 720 degrees a second: home well within a second
     EXPECT_FLOAT_EQ(wheel->angle(), 0);
-    EXPECT_FLOAT_EQ(controller->steerInput(), 0);
+    EXPECT_FLOAT_EQ(controller->busInput().steer, 0);
     // Anticlockwise: left, and the lock holds that way too.
     grabWheel(2, -90);
     turn(2, -90, -600);
     EXPECT_FLOAT_EQ(wheel->angle(), -450);
-    EXPECT_FLOAT_EQ(controls->steer(), -1);
+    EXPECT_FLOAT_EQ(controls->busInput().steer, -1);
 }
 
 TEST_F(BusControlsTest, AFingerCrossingTheWheelsCentreDoesNotFlipIt) {
@@ -146,20 +146,20 @@ TEST_F(BusControlsTest, SeveralFingersWorkWheelAndPedalsAtOnce) {
     pointer(PointerEvent::Type::Down, 2, at(gas));
     app.step();
     turn(1, -90, 90);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 1);
-    EXPECT_NEAR(controller->steerInput(), 0.2f, 2e-3f);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 1);
+    EXPECT_NEAR(controller->busInput().steer, 0.2f, 2e-3f);
     // A second finger on the wheel does not take it over.
     grabWheel(3, 90);
     turn(3, 90, 90);
     EXPECT_NEAR(wheel->angle(), 90, 0.5f);
     pointer(PointerEvent::Type::Down, 4, at(brake));
     app.step();
-    EXPECT_FLOAT_EQ(controller->brakeInput(), 1);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 1);
+    EXPECT_FLOAT_EQ(controller->busInput().brake, 1);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 1);
     pointer(PointerEvent::Type::Up, 2, at(gas));
     app.step();
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 0);
-    EXPECT_FLOAT_EQ(controller->brakeInput(), 1);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 0);
+    EXPECT_FLOAT_EQ(controller->busInput().brake, 1);
     EXPECT_TRUE(wheel->isHeld());
 }
 
@@ -178,42 +178,42 @@ TEST_F(BusControlsTest, KeyboardAndGamepadDriveTheSameInputs) {
         SCOPED_TRACE(k.key);
         in().keyDown(k.key);
         app.run(1.0);
-        EXPECT_FLOAT_EQ(controller->throttleInput(), k.throttle);
-        EXPECT_FLOAT_EQ(controller->brakeInput(), k.brake);
-        EXPECT_FLOAT_EQ(controller->steerInput(), k.steer);
-        EXPECT_EQ(controller->handbrakeInput(), k.handbrake);
+        EXPECT_FLOAT_EQ(controller->busInput().throttle, k.throttle);
+        EXPECT_FLOAT_EQ(controller->busInput().brake, k.brake);
+        EXPECT_FLOAT_EQ(controller->busInput().steer, k.steer);
+        EXPECT_EQ(controller->busInput().handbrake, k.handbrake);
         in().keyUp(k.key);
         app.run(1.0);
-        EXPECT_FLOAT_EQ(controller->steerInput(), 0);
-        EXPECT_FLOAT_EQ(controller->throttleInput(), 0);
+        EXPECT_FLOAT_EQ(controller->busInput().steer, 0);
+        EXPECT_FLOAT_EQ(controller->busInput().throttle, 0);
     }
     // A steering key eases in rather than jumping to the lock.
     in().keyDown("right");
     app.step(6);
-    EXPECT_NEAR(controls->steer(), 2.5f * 6 / 60, 1e-3f);
+    EXPECT_NEAR(controls->busInput().steer, 2.5f * 6 / 60, 1e-3f);
     in().keyUp("right");
     app.run(1.0);
     in().setAxis("steer", -0.4f);
     in().setAxis("throttle", 0.3f);
     in().setAxis("brake", 0.8f);
     app.step();
-    EXPECT_FLOAT_EQ(controller->steerInput(), -0.4f);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 0.3f);
-    EXPECT_FLOAT_EQ(controller->brakeInput(), 0.8f);
+    EXPECT_FLOAT_EQ(controller->busInput().steer, -0.4f);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 0.3f);
+    EXPECT_FLOAT_EQ(controller->busInput().brake, 0.8f);
 }
 
 TEST_F(BusControlsTest, ArrowButtonsSteerAndEaseThroughTheMiddle) {
     build(2);
     pointer(PointerEvent::Type::Down, 1, at(right));
     app.run(1.0);
-    EXPECT_FLOAT_EQ(controller->steerInput(), 1);
+    EXPECT_FLOAT_EQ(controller->busInput().steer, 1);
     pointer(PointerEvent::Type::Up, 1, at(right));
     pointer(PointerEvent::Type::Down, 2, at(left));
     app.step(6);  // through the middle at the centring rate, 4 a second
-    EXPECT_NEAR(controls->steer(), 1 - 4.0f * 6 / 60, 1e-3f);
+    EXPECT_NEAR(controls->busInput().steer, 1 - 4.0f * 6 / 60, 1e-3f);
     pointer(PointerEvent::Type::Up, 2, at(left));
     app.run(1.0);
-    EXPECT_FLOAT_EQ(controls->steer(), 0);
+    EXPECT_FLOAT_EQ(controls->busInput().steer, 0);
 }
 
 TEST_F(BusControlsTest, HiddenControlsLetGoOfTheBus) {
@@ -221,13 +221,13 @@ TEST_F(BusControlsTest, HiddenControlsLetGoOfTheBus) {
     pointer(PointerEvent::Type::Down, 1, at(gas));
     in().keyDown("left");
     app.run(0.5);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 1);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 1);
     controls->gameObject().setActive(false);
     app.step();
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 0);
-    EXPECT_FLOAT_EQ(controller->steerInput(), 0);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 0);
+    EXPECT_FLOAT_EQ(controller->busInput().steer, 0);
     app.run(0.5);
-    EXPECT_FLOAT_EQ(controller->throttleInput(), 0);
+    EXPECT_FLOAT_EQ(controller->busInput().throttle, 0);
 }
 
 }  // namespace
