@@ -40,13 +40,28 @@ void FrameStats::add(double cpuMs, double frameMs, int drawCalls) {
     drawCalls_ = drawCalls;
 }
 
+void FrameStats::sceneShown(const std::string& scene, double msSinceStart) {
+    if (scene.empty() || (!firstSceneFrames_.empty() && firstSceneFrames_.back().first == scene)) return;
+    for (const auto& [name, ms] : firstSceneFrames_)
+        if (name == scene) return;
+    firstSceneFrames_.emplace_back(scene, msSinceStart);
+}
+
 std::string FrameStats::report() const {
     TimingSummary c = cpu(), f = frame();
     char buf[256];
     std::snprintf(buf, sizeof buf,
                   "frames %zu: frame time median %.2f ms, p99 %.2f ms; cpu median %.2f ms, p99 %.2f ms\n",
                   count(), f.median, f.p99, c.median, c.p99);
-    return buf;
+    std::string out = buf;
+    if (firstSceneFrames_.empty()) return out;
+    out += "first frame of each scene after the program started:";
+    for (const auto& [name, ms] : firstSceneFrames_) {
+        std::snprintf(buf, sizeof buf, " %s %.0f ms,", name.c_str(), ms);
+        out += buf;
+    }
+    out.back() = '\n';
+    return out;
 }
 
 const std::vector<DrawUI>& FrameStats::overlay(int width) {

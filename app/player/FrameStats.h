@@ -3,6 +3,7 @@
 // as median and 99th percentile, and the F3 / --stats overlay built from them.
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
@@ -27,16 +28,20 @@ public:
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         add(ms, ms, 0);
     }
+    // The scene a frame showed, `msSinceStart` after the program started: the first frame of each
+    // scene is kept (the time to the first menu frame, for one).
+    void sceneShown(const std::string& scene, double msSinceStart);
     size_t count() const { return cpu_.size(); }
     TimingSummary cpu() const { return summarise(cpu_); }
     TimingSummary frame() const { return summarise(frame_); }
-    // Lines printed at exit.
+    // Lines printed at exit: the timings, then when each scene first showed.
     std::string report() const;
     // A text box in the top-left corner of a target `width` pixels wide; refreshed twice a second.
     const std::vector<DrawUI>& overlay(int width);
 
 private:
     std::vector<double> cpu_, frame_;
+    std::vector<std::pair<std::string, double>> firstSceneFrames_;
     std::vector<DrawUI> overlay_;
     double windowCpu_ = 0, windowFrame_ = 0;
     int windowFrames_ = 0, drawCalls_ = 0;

@@ -37,6 +37,8 @@ namespace pv {
 namespace {
 
 using WallClock = std::chrono::steady_clock;
+// Made before main() runs: the scenes' first frames in --stats count from the program's start.
+const WallClock::time_point g_programStart = WallClock::now();
 
 double msSince(WallClock::time_point t) { return std::chrono::duration<double, std::milli>(WallClock::now() - t).count(); }
 
@@ -212,6 +214,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
             while (msSince(start) < periodMs) std::this_thread::yield();
         }
         stats.add(cpuMs, msSince(start), renderer.stats().drawCalls);
+        stats.sceneShown(engine.scenes().activeSceneName(), msSince(g_programStart));
     }
 
     if (o.atEnd) o.atEnd();

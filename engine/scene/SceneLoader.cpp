@@ -145,6 +145,9 @@ public:
             }
         }
         if (files.size() < 2) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        return;  // a build without threads (the web page's) reads each file when it is asked for
+#endif
         auto next = std::make_shared<std::atomic<size_t>>(0);
         auto slots = std::make_shared<std::vector<std::promise<Doc>>>(files.size());
         for (size_t i = 0; i < files.size(); ++i) prefetched_[files[i]] = (*slots)[i].get_future().share();

@@ -42,7 +42,8 @@ bool parseAdSimulationOption(const std::string& arg, std::string* error);
 
 // The SDKs' background thread. Events are raised on it, never on the game's main thread, as the
 // real SDKs do; the main thread hands it each batch of due work and waits for the batch to finish,
-// so delivery order stays the same from run to run.
+// so delivery order stays the same from run to run. (A build without threads runs the batch on
+// the calling thread: app/web/InlineAdWorker.cpp.)
 class AdWorker {
 public:
     AdWorker();

@@ -75,5 +75,19 @@ TEST(FrameTimes, MedianAndNinetyNinthPercentileByNearestRank) {
     EXPECT_EQ(summarise({}).median, 0);
 }
 
+TEST(FrameTimes, EachSceneKeepsItsFirstFrameOnly) {
+    FrameStats stats;
+    EXPECT_EQ(stats.report().find("first frame"), std::string::npos);  // no scene seen, no line
+    // Splash, the menu, a level, back to the menu: the menu keeps its first time.
+    for (auto [scene, ms] : std::vector<std::pair<std::string, double>>{
+             {"", 5}, {"SplashScreen", 100}, {"SplashScreen", 116}, {"MainMenu", 3200}, {"MainMenu", 3216},
+             {"SampleScene", 9000}, {"MainMenu", 20000}})
+        stats.sceneShown(scene, ms);
+    const std::string report = stats.report();
+    EXPECT_NE(report.find(": SplashScreen 100 ms, MainMenu 3200 ms, SampleScene 9000 ms\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("20000"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace pv
