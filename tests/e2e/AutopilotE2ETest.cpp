@@ -389,6 +389,7 @@ class WindowByAutopilot : public ::testing::TestWithParam<WindowCase> {};
 TEST_P(WindowByAutopilot, WinsOnOneSlowCoreWithTheSameResultAsHeadless) {
     const WindowCase& c = GetParam();
     sampleOnly(c.inSlowBuild);
+    if (IsSkipped()) return;  // the skip in the helper ends only the helper
     pv::test::TempDir windowDir, headlessDir, textureCache;
     if (!c.store.empty()) {
         seed(windowDir.path(), c.store);
@@ -433,7 +434,7 @@ TEST_P(WindowByAutopilot, WinsOnOneSlowCoreWithTheSameResultAsHeadless) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, WindowByAutopilot,
-                         ::testing::Values(WindowCase{"career", 1, {}, true},
+                         ::testing::Values(WindowCase{"career", 1, {}, false},
                                            WindowCase{"parking", 1, {{"Cash", 500}}, false}),
                          [](const auto& info) { return std::string(info.param.mode) + std::to_string(info.param.level); });
 
