@@ -86,93 +86,120 @@ std::string Recording::text() const {
     return out.str();
 }
 
-bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
-    out = Recording{};
-    std::istringstream in(text);
+namespace {
+
+// A recording's text a line at a time, with the line number its errors name.
+struct RecordingLines {
+    RecordingLines(const std::string& text, std::string& error) : in(text), error(error) {}
+    std::istringstream in;
+    std::string& error;
     std::string line;
     int number = 0;
-    auto bad = [&](const std::string& why) {
+
+    bool bad(const std::string& why) {
         error = "line " + std::to_string(number) + ": " + why;
         return false;
-    };
-    auto next = [&]() {
+    }
+    bool next() {
         if (!std::getline(in, line)) return false;
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
-    };
-    auto field = [&](const char* name, std::string& value) {
+    }
+    // The next line, which must be "NAME VALUE".
+    bool field(const char* name, std::string& value) {
         if (!next()) return bad(std::string("the recording ends before \"") + name + "\"");
         size_t n = std::strlen(name);
         if (line.compare(0, n, name) != 0 || (line.size() > n && line[n] != ' '))
             return bad(std::string("expected \"") + name + " ...\", got \"" + line + "\"");
         value = line.size() > n ? line.substr(n + 1) : "";
         return true;
-    };
-    if (!next()) return bad("an empty file is not a recording");
-    if (line == "parvolo-recording 1")
-        return bad("a recording of format 1 names no build, content or hashes to check a replay by; record it again");
-    if (line != magic) return bad("not a recording (it must start with \"" + std::string(magic) + "\")");
+    }
+};
+
+// Everything before the inputs: the build and content it was made with, the screen, the date, the
+// network, the scene and the saved game it started from.
+bool parseRecordingHeader(RecordingLines& r, Recording& out) {
+    if (!r.next()) return r.bad("an empty file is not a recording");
+    if (r.line == "parvolo-recording 1")
+        return r.bad("a recording of format 1 names no build, content or hashes to check a replay by; record it again");
+    if (r.line != Recording::magic)
+        return r.bad("not a recording (it must start with \"" + std::string(Recording::magic) + "\")");
     std::string v;
     int64_t a = 0, b = 0;
-    if (!field("build", out.build)) return false;
-    if (out.build.empty()) return bad("the build is not named");
-    if (!field("content", v)) return false;
-    if (!readHex(v, out.content)) return bad("bad content hash \"" + v + "\" (16 hex digits)");
-    if (!field("screen", v)) return false;
+    if (!r.field("build", out.build)) return false;
+    if (out.build.empty()) return r.bad("the build is not named");
+    if (!r.field("content", v)) return false;
+    if (!readHex(v, out.content)) return r.bad("bad content hash \"" + v + "\" (16 hex digits)");
+    if (!r.field("screen", v)) return false;
     {
         std::istringstream s(v);
         std::string w, h, extra;
         s >> w >> h >> extra;
         if (!readInt(w, a) || !readInt(h, b) || a <= 0 || b <= 0 || a > 16384 || b > 16384 || !extra.empty())
-            return bad("bad screen size \"" + v + "\" (1 to 16384 pixels each way)");
+            return r.bad("bad screen size \"" + v + "\" (1 to 16384 pixels each way)");
         out.width = int(a);
         out.height = int(b);
     }
-    if (!field("date", out.date)) return false;
-    if (!field("online", v)) return false;
-    if (v != "0" && v != "1") return bad("online must be 0 or 1");
+    if (!r.field("date", out.date)) return false;
+    if (!r.field("online", v)) return false;
+    if (v != "0" && v != "1") return r.bad("online must be 0 or 1");
     out.online = v == "1";
-    if (!field("scene", out.scene)) return false;
-    if (!field("store", v)) return false;
-    if (!readInt(v, a) || a < 0) return bad("bad store line count \"" + v + "\"");
+    if (!r.field("scene", out.scene)) return false;
+    if (!r.field("store", v)) return false;
+    if (!readInt(v, a) || a < 0) return r.bad("bad store line count \"" + v + "\"");
     for (int64_t i = 0; i < a; ++i) {
-        if (!next()) return bad("the store is cut off");
-        out.store += line + "\n";
+        if (!r.next()) return r.bad("the store is cut off");
+        out.store += r.line + "\n";
     }
+    return true;
+}
+
+// The inputs and the expected hashes, each with its frame, in order, up to the "end" line.
+bool parseRecordingBody(RecordingLines& r, Recording& out) {
     int64_t last = 0, lastHash = 0;
-    const std::string most = std::to_string(maxFrames);
-    while (next()) {
-        if (line.empty()) continue;
-        size_t sp = line.find(' ');
-        std::string head = line.substr(0, sp), rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+    const std::string most = std::to_string(Recording::maxFrames);
+    while (r.next()) {
+        if (r.line.empty()) continue;
+        size_t sp = r.line.find(' ');
+        std::string head = r.line.substr(0, sp), rest = sp == std::string::npos ? "" : r.line.substr(sp + 1);
         if (head == "end") {
-            if (!readInt(rest, out.endFrame) || out.endFrame < std::max(last, lastHash) || out.endFrame > maxFrames)
-                return bad("bad end frame \"" + rest + "\" (from the last input's or hash's frame to " + most + ")");
-            while (next())
-                if (!line.empty()) return bad("text after the \"end\" line");
+            if (!readInt(rest, out.endFrame) || out.endFrame < std::max(last, lastHash) ||
+                out.endFrame > Recording::maxFrames)
+                return r.bad("bad end frame \"" + rest + "\" (from the last input's or hash's frame to " + most + ")");
+            while (r.next())
+                if (!r.line.empty()) return r.bad("text after the \"end\" line");
             return true;
         }
         if (head == "hash") {
             std::istringstream words(rest);
             std::string f, h, extra;
             words >> f >> h >> extra;
-            Expected x;
-            if (!readInt(f, x.frame) || x.frame <= lastHash || x.frame > maxFrames || !readHex(h, x.hash) ||
+            Recording::Expected x;
+            if (!readInt(f, x.frame) || x.frame <= lastHash || x.frame > Recording::maxFrames || !readHex(h, x.hash) ||
                 !extra.empty())
-                return bad("expected \"hash FRAME HEX\" with frames in order up to " + most + ", got \"" + line + "\"");
+                return r.bad("expected \"hash FRAME HEX\" with frames in order up to " + most + ", got \"" + r.line +
+                             "\"");
             lastHash = x.frame;
             out.hashes.push_back(x);
             continue;
         }
-        Event e;
-        if (!readInt(head, e.frame) || e.frame < last || e.frame > maxFrames)
-            return bad("expected a frame number in order up to " + most + ", got \"" + head + "\"");
-        if (!AutopilotInput::parse(rest, e.input)) return bad("not an input: \"" + rest + "\"");
+        Recording::Event e;
+        if (!readInt(head, e.frame) || e.frame < last || e.frame > Recording::maxFrames)
+            return r.bad("expected a frame number in order up to " + most + ", got \"" + head + "\"");
+        if (!AutopilotInput::parse(rest, e.input)) return r.bad("not an input: \"" + rest + "\"");
         last = e.frame;
         out.events.push_back(std::move(e));
     }
-    return bad("the recording has no \"end\" line");
+    return r.bad("the recording has no \"end\" line");
+}
+
+}  // namespace
+
+bool Recording::parse(const std::string& text, Recording& out, std::string& error) {
+    out = Recording{};
+    RecordingLines r(text, error);
+    return parseRecordingHeader(r, out) && parseRecordingBody(r, out);
 }
 
 uint64_t stateHash(Engine& engine) {
