@@ -29,7 +29,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
-#include "packages/ads/AdNetworks.h"
 
 namespace pv {
 
@@ -105,9 +104,10 @@ void frame(void* arg) {
 
     double dt = s.framesDone == 0 ? 1.0 / 60.0 : std::chrono::duration<double>(start - s.last).count();
     s.last = start;
-    AdNetworks::hostFrame(engine, std::min(dt, 0.1));  // a stall (a hidden tab) does not fast-forward
+    engine.frame(std::min(dt, 0.1));  // a stall (a hidden tab) does not fast-forward
+    // While a full-screen ad holds the game its sound is held too.
     s.audio.pump([&](float* out, int n, int rate) {
-        if (AdNetworks::suspendsGame(engine)) return;
+        if (engine.held()) return;
         if (auto* a = engine.system<AudioSystem>()) a->mix(out, n, rate);
     });
 
