@@ -171,7 +171,11 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     return kPlayerOk;  // not reached: the page keeps running frame()
 }
 
-int runPlayer(Engine& engine, const app::Options& options) {
+// The page's autopilot is started by a page parameter once a level is open (above), so the command
+// line's per-frame and end callbacks have nothing to do here: the page's main loop never returns.
+int runPlayer(Engine& engine, const app::Options& options, std::function<bool()> afterFrame,
+              std::function<void()> atEnd) {
+    (void)afterFrame, (void)atEnd;
     PlayerOptions p;
     p.width = options.width, p.height = options.height;
     p.stats = options.stats;
