@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "tests/support/HeadlessApp.h"
@@ -63,8 +64,15 @@ TEST(ApplicationUrls, EveryOpenedLinkStartsTheOpenerOnceAndLeavesNoZombie) {
         if (std::count(opened.begin(), opened.end(), '\n') == 3 && zombieChildren() == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(opened,
-              "https://parvolo.example.org/a?x=1&y=$(id)\nhttp://parvolo.example.org/b\nhttps://parvolo.example.org/c\n");
+    // The openers run side by side, so they may finish in any order.
+    std::vector<std::string> lines;
+    std::istringstream each(opened);
+    for (std::string line; std::getline(each, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {"http://parvolo.example.org/b",
+                                               "https://parvolo.example.org/a?x=1&y=$(id)",
+                                               "https://parvolo.example.org/c"};
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(zombieChildren(), 0) << "every opener that ended was reaped";
 }
 
