@@ -60,6 +60,7 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
         return 2;
     }
     auto engine = freshEngine();
+    engine->setDrawn(true);  // a fresh engine is headless: this one draws every frame
     preparePlayer(engine->store(), scene, 1);
     engine->setScreenSize(1280, 720);
     engine->application().quality.setQualityLevel(quality);
