@@ -699,14 +699,23 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     stats_ = r.stats;
 }
 
+// The final target drawn over the window's framebuffer with the upscale program: a blit would be
+// the same picture, but a software driver compiles its blit shaders on first use (tens of ms
+// before the first frame shows), while the program is already built.
 void GlRenderer::present(int dw, int dh) {
     Impl& r = *impl_;
     if (!r.final.fbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.final.w, r.final.h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      dw == r.final.w && dh == r.final.h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glUseProgram(r.upscale.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.final.color);
+    const GLint filter = dw == r.final.w && dh == r.final.h ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(0);
+    r.gl.forget();
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/player/Mipmaps.h"
+
 namespace pv {
 
 namespace {
@@ -176,7 +178,7 @@ void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.filter) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(rgba, t.width, t.height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

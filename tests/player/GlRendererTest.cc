@@ -468,3 +468,43 @@ TEST_F(GlRendererTest, WritesTheDemoSceneAsPng) {
 
 }  // namespace
 }  // namespace pv::test
+
+namespace pv::test {
+namespace {
+
+// The window's own framebuffer after present: row 0 at the top, as readPixels gives the final target.
+Pixels windowPixels(int w, int h) {
+    Pixels p;
+    p.w = w, p.h = h;
+    p.rgba.resize(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + long(y * row), p.rgba.begin() + long((y + 1) * row),
+                         p.rgba.begin() + long((h - 1 - y) * row));
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+}
+
+TEST_F(GlRendererTest, PresentPutsTheFinalPictureInTheWindowTexelForTexel) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
+    Pixels drawn = draw(f);
+    renderer_->present(160, 120);
+    Pixels shown = windowPixels(160, 120);
+    EXPECT_EQ(shown.rgba, drawn.rgba);
+
+    // A smaller drawable: the picture is scaled into it whole.
+    renderer_->present(80, 60);
+    shown = windowPixels(80, 60);
+    EXPECT_TRUE(near(shown.at(3, 3), {0, 1, 0}));
+    EXPECT_TRUE(near(shown.at(40, 30), {1, 0, 0}));
+    EXPECT_TRUE(near(shown.at(77, 57), {0.2f, 0.4f, 0.8f}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace pv::test
