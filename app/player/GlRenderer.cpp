@@ -135,6 +135,7 @@ struct GlRenderer::Impl {
     GLuint white = 0, atlas = 0, shadowTex = 0, shadowFbo = 0, uiVao = 0, uiVbo = 0, particleVao = 0,
            particleVbo = 0;
     int shadowSize = 0;
+    GLsync lastFrame = nullptr;  // set as the frame before this one was issued
     size_t uiVboBytes = 0, particleVboBytes = 0;
     Target scene, final;
     int64_t frameNo = 0;
@@ -152,6 +153,7 @@ struct GlRenderer::Impl {
     std::vector<const DrawCamera*> cameras;
 
     ~Impl() {
+        if (lastFrame) glDeleteSync(lastFrame);
         GLuint textures[] = {white, atlas, shadowTex};
         glDeleteTextures(3, textures);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -188,6 +190,16 @@ struct GlRenderer::Impl {
         size_t offset;
     };
     static void makeStreamingArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<Attribute> attributes);
+
+    // At most one frame waits in the driver while the next is issued: a software driver keeps
+    // each queued frame's binned triangles (tens of MB a frame in the city) until it is drawn, so
+    // frames issued faster than drawn (no vsync, a screenshot run) would pile them up.
+    void waitForLastFrame() {
+        if (!lastFrame) return;
+        glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+        glDeleteSync(lastFrame);
+        lastFrame = nullptr;
+    }
 
     void ensureShadowMap(int size) {
         if (shadowTex && shadowSize == size) return;
@@ -660,6 +672,7 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
 void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int width, int height,
                         const std::vector<DrawUI>* overlay) {
     Impl& r = *impl_;
+    r.waitForLastFrame();
     r.stats = RendererStats{};
     ++r.frameNo;
     width = std::max(width, 1), height = std::max(height, 1);
@@ -677,7 +690,15 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 
     FrameLight light = r.frameLight(frame, q);
     r.sortCameras(frame);
+    const int64_t rebuilds = r.batcher.rebuilds;
     r.batcher.update(frame.meshes);
+    // Meshes merged this frame keep no loose GL copy beside their batch's: freed before the new
+    // batches are uploaded, so the two are never held together.
+    if (r.batcher.rebuilds != rebuilds) {
+        for (uint32_t i : r.batcher.loose()) r.cache.keep(frame.meshes[i].mesh, r.frameNo);
+        for (const StaticBatch* b : r.batcher.batches()) r.cache.keep(b->mesh, r.frameNo);
+        r.cache.releaseMeshesUnused(r.frameNo);
+    }
     // Every batch is uploaded as it is made and kept while it lasts; its vertices live on the GPU only.
     for (const StaticBatch* b : r.batcher.batches()) r.cache.uploadAndRelease(b->mesh, r.frameNo);
     r.shadowPass(frame, q, light);
@@ -696,6 +717,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     glBindVertexArray(0);
     r.gl.program(0);
     if (r.frameNo % 120 == 0) r.cache.evict(r.frameNo, evictAfterFrames);
+    r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats_ = r.stats;
 }
 

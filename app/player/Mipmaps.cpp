@@ -51,6 +51,12 @@ std::vector<uint8_t> halveRgba(const std::vector<uint8_t>& src, int w, int h, in
     return dst;
 }
 
+int mipLevels(int w, int h) {
+    int levels = 1;
+    for (int n = std::max(w, h); n > 1; n /= 2) ++levels;
+    return levels;
+}
+
 void uploadMipmaps(const std::vector<uint8_t>& rgba, int w, int h) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> level;
@@ -58,7 +64,7 @@ void uploadMipmaps(const std::vector<uint8_t>& rgba, int w, int h) {
     for (GLint l = 1; w > 1 || h > 1; ++l) {
         int nw = 0, nh = 0;
         std::vector<uint8_t> next = halveRgba(*above, w, h, nw, nh);
-        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        glTexSubImage2D(GL_TEXTURE_2D, l, 0, 0, nw, nh, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
         level.swap(next);
         above = &level;
         w = nw, h = nh;

@@ -14,7 +14,13 @@ namespace pv {
 // 2x2 texels, rounded after each pair.
 std::vector<uint8_t> halveRgba(const std::vector<uint8_t>& src, int w, int h, int& outW, int& outH);
 
-// Uploads levels 1.. of the bound GL_TEXTURE_2D below level 0 (`rgba`, `w` x `h`), down to 1x1.
+// Levels from `w` x `h` down to 1x1: what glTexStorage2D allocates for a mipmapped texture.
+int mipLevels(int w, int h);
+
+// Fills levels 1.. of the bound GL_TEXTURE_2D, whose storage holds every level (glTexStorage2D
+// with mipLevels), from level 0's pixels `rgba`, `w` x `h`. Storage made once for all levels is
+// the texture's only copy in the driver; levels given one by one with glTexImage2D would each be
+// kept apart until the first draw copies them together.
 void uploadMipmaps(const std::vector<uint8_t>& rgba, int w, int h);
 
 }  // namespace pv

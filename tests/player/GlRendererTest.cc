@@ -123,6 +123,27 @@ TEST_F(GlRendererTest, MergedMeshesAreStillDrawnAfterALongTimeOutOfView) {
     EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
 }
 
+// Once merged, a mesh keeps no loose GL copy beside its batch's; one that moves again drops out
+// of the batch and is uploaded and drawn on its own again.
+TEST_F(GlRendererTest, MergedMeshesLetTheirLooseCopiesGoAtOnce) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].position = {10, 0, 0};  // all of it inside one 64 m block
+    f.meshes = {unlitBox({8.5f, 0, 6}), unlitBox({11.5f, 0, 6}), unlitBox({10, 1.5f, 6}, 0.5f)};
+    for (int i = 0; i < 40; ++i) {  // the first two stand still for 30 frames; the third moves
+        f.meshes[2].world = at({10 + 0.001f * float(i), 1.5f, 6});
+        draw(f);
+    }
+    EXPECT_EQ(renderer_->cache().meshCount(), 2u);  // the batch of two and the moving box
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(50, 60), {1, 0, 0}));
+    EXPECT_TRUE(near(p.at(110, 60), {1, 0, 0}));
+
+    f.meshes[1].world = at({11.5f, -1.5f, 6});  // moves: drawn loose from its own data again
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(110, 90), {1, 0, 0})) << p.at(110, 90).r << "," << p.at(110, 90).g;
+    EXPECT_TRUE(near(p.at(50, 60), {1, 0, 0}));
+}
+
 TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
     DrawCamera mini;

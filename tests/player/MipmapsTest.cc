@@ -78,16 +78,21 @@ TEST_F(MipmapsGl, UploadedLevelsMatchTheDriversOwn) {
         const std::vector<uint8_t> src = noise(c.w, c.h, unsigned(c.w * 100 + c.h));
         const GLuint theirs = texture(src, c.w, c.h);
         glGenerateMipmap(GL_TEXTURE_2D);
-        const GLuint ours = texture(src, c.w, c.h);
+        GLuint ours = 0;
+        glGenTextures(1, &ours);
+        glBindTexture(GL_TEXTURE_2D, ours);
+        glTexStorage2D(GL_TEXTURE_2D, mipLevels(c.w, c.h), GL_RGBA8, c.w, c.h);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, c.w, c.h, GL_RGBA, GL_UNSIGNED_BYTE, src.data());
         uploadMipmaps(src, c.w, c.h);
-        int w = c.w, h = c.h;
-        for (int level = 1; w > 1 || h > 1; ++level) {
+        int w = c.w, h = c.h, level = 1;
+        for (; w > 1 || h > 1; ++level) {
             w = std::max(1, w / 2), h = std::max(1, h / 2);
             const std::vector<uint8_t> a = readLevel(ours, level, w, h), b = readLevel(theirs, level, w, h);
             int most = 0;
             for (size_t i = 0; i < a.size(); ++i) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
             EXPECT_LE(most, c.tolerance) << c.w << "x" << c.h << " level " << level;
         }
+        EXPECT_EQ(level, mipLevels(c.w, c.h)) << c.w << "x" << c.h;
         GLuint both[] = {ours, theirs};
         glDeleteTextures(2, both);
     }
