@@ -22,10 +22,11 @@ using namespace shaders;
 
 namespace {
 
-// A colour framebuffer with depth, optionally multisampled.
+// A colour framebuffer, with depth unless only drawn over flat (the UI on a resolved scene),
+// optionally multisampled.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    bool colorIsTexture = false;
+    bool colorIsTexture = false, hasDepth = true;
     int w = 0, h = 0, samples = 0;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -34,10 +35,11 @@ struct Target {
         if (depth) glDeleteRenderbuffers(1, &depth);
         *this = Target{};
     }
-    bool ensure(int width, int height, int msaa, bool texture) {
-        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture) return true;
+    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true) {
+        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth)
+            return true;
         release();
-        w = width, h = height, samples = msaa, colorIsTexture = texture;
+        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (texture) {
@@ -55,10 +57,12 @@ struct Target {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         }
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
@@ -680,10 +684,11 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     int samples = std::min(q.msaaSamples, r.maxSamples);
     float scale = samples > 0 ? 1.0f : std::clamp(q.renderScale, 0.25f, 1.0f);
     int sw = std::max(1, int(std::lround(width * scale))), sh = std::max(1, int(std::lround(height * scale)));
-    r.final.ensure(width, height, 0, true);
     // A frame without cameras (a splash, a loading screen) is UI on black at full resolution.
     bool separateScene = !frame.cameras.empty() && (samples > 0 || sw != width || sh != height);
     if (!separateScene) sw = width, sh = height;
+    // Over a scene drawn apart the final target only takes the resolve and the UI: no depth.
+    r.final.ensure(width, height, 0, true, !separateScene);
     // A scaled scene is a texture, a multisampled one a renderbuffer (see resolveScene).
     if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
     r.gl.forget();  // the targets above bound framebuffers of their own
