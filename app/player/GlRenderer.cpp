@@ -197,7 +197,13 @@ struct GlRenderer::Impl {
 
     // At most one frame waits in the driver while the next is issued: a software driver keeps
     // each queued frame's binned triangles (tens of MB a frame in the city) until it is drawn, so
-    // frames issued faster than drawn (no vsync, a screenshot run) would pile them up.
+    // frames issued faster than drawn (no vsync, a screenshot run) would pile them up. A browser
+    // paces the page's frames itself and allows no waiting on a fence (WebGL 2's longest wait is 0).
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kFenceFrames = false;
+#else
+    static constexpr bool kFenceFrames = true;
+#endif
     void waitForLastFrame() {
         if (!lastFrame) return;
         glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
@@ -722,7 +728,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     glBindVertexArray(0);
     r.gl.program(0);
     if (r.frameNo % 120 == 0) r.cache.evict(r.frameNo, evictAfterFrames);
-    r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (Impl::kFenceFrames) r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats_ = r.stats;
 }
 
