@@ -2,7 +2,8 @@
 // A texture's mipmap levels made on the CPU and uploaded level by level. The driver's own
 // glGenerateMipmap draws each level with a blit, and a software driver compiles that blit's
 // shaders the first time (about 100 ms, on the first frame of the game); filtering here costs
-// well under a millisecond for a 256x256 texture and gives the same levels (see halveRgba).
+// well under a millisecond for a 256x256 texture and gives the levels Mesa's software driver
+// gives, byte for byte at even sizes and within 1 at odd ones (see halveRgba).
 #include <cstdint>
 #include <vector>
 
