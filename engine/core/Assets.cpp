@@ -58,6 +58,9 @@ void keepPainted(const TexturePtr& t, const std::string& description) {
     };
 }
 
+// An asset is made outside the lock, so that threads making assets ahead of a load (see
+// FieldInfo::prepare) and the main thread's load do not wait on each other; when two make the
+// same one, the first into the cache is the one everybody gets.
 template <class Ptr>
 Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
     std::string written = descIn.dump();
@@ -70,18 +73,24 @@ Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         throw EngineError(std::string(what) + " description needs a \"type\" string: " + descIn.dump());
     std::string key = desc.dump();
-    std::lock_guard lock(all().mutex);
-    if (auto it = k.cache.find(key); it != k.cache.end()) return k.asWritten[std::move(written)] = it->second;
-    std::string type = desc["type"];
-    auto f = k.factories.find(type);
-    if (f == k.factories.end()) throw EngineError(std::string("unknown ") + what + " type \"" + type + "\"");
+    std::function<Ptr(const nlohmann::json&)> factory;
+    {
+        std::lock_guard lock(all().mutex);
+        if (auto it = k.cache.find(key); it != k.cache.end()) return k.asWritten[std::move(written)] = it->second;
+        std::string type = desc["type"];
+        auto f = k.factories.find(type);
+        if (f == k.factories.end()) throw EngineError(std::string("unknown ") + what + " type \"" + type + "\"");
+        factory = f->second;
+    }
     Ptr p;
     try {
-        p = f->second(desc);
+        p = factory(desc);
     } catch (const nlohmann::json::exception& e) {
         throw EngineError(std::string("bad ") + what + " description " + key + ": " + e.what());
     }
     if (!p) throw EngineError(std::string("bad ") + what + " description " + key);
+    std::lock_guard lock(all().mutex);
+    if (auto it = k.cache.find(key); it != k.cache.end()) return k.asWritten[std::move(written)] = it->second;
     if constexpr (std::is_same_v<Ptr, TexturePtr>) keepPainted(p, key);
     k.cache[key] = p;
     k.asWritten[std::move(written)] = p;

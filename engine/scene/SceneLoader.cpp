@@ -1,6 +1,7 @@
 #include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -852,6 +853,34 @@ void namedFiles(const json& doc, std::vector<std::string>& out) {
     }
 }
 
+// Makes the assets the components of a document name (meshes, textures, sounds: their fields'
+// prepare), so that the build finds them made. What a value names is made the same whichever
+// thread makes it, and a bad one is left for the build to report.
+void prepareAssets(const json& doc, const std::atomic<bool>& cancelled) {
+    const TypeRegistry& types = TypeRegistry::instance();
+    auto fields = [&](const TypeInfo* info, const json& values) {
+        if (!info || !values.is_object()) return;
+        for (const auto& [key, value] : values.items())
+            if (const FieldInfo* f = types.field(info, key); f && f->prepare) f->prepare(value);
+    };
+    std::vector<const json*> todo{&doc};
+    while (!todo.empty() && !cancelled) {
+        const json* j = todo.back();
+        todo.pop_back();
+        if (j->is_object()) {
+            auto type = j->find("component");
+            if (type != j->end() && type->is_string()) fields(types.find(type->get<std::string>()), *j);
+            // An override's components, by type ("Type" or "Type#n").
+            auto cs = j->find("components");
+            if (cs != j->end() && cs->is_object())
+                for (const auto& [key, values] : cs->items()) fields(types.find(key.substr(0, key.find('#'))), values);
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        } else if (j->is_array()) {
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        }
+    }
+}
+
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 constexpr bool kThreads = false;  // a build without threads (the web page's) reads each file when asked for
 #else
@@ -872,6 +901,7 @@ struct ScenePrefetch::State {
     std::deque<std::string> queue;
     size_t bytesAhead = 0;  // of every file queued: no more than a scene's budget is read ahead
     bool stop = false;
+    std::atomic<bool> cancelled{false};  // stop, read without the mutex
     int busy = 0, running = 0;
     std::vector<std::thread> workers;
     std::vector<std::thread> freers;
@@ -924,6 +954,7 @@ ScenePrefetch::~ScenePrefetch() {
     {
         std::lock_guard lock(state_->mutex);
         state_->stop = true;
+        state_->cancelled = true;
         state_->queue.clear();
     }
     state_->changed.notify_all();
@@ -957,12 +988,18 @@ void ScenePrefetch::work() {
             f.doc.reset();
             f.error = std::current_exception();
         }
+        // The file is ready for the build first; its assets are made next.
+        lock.lock();
+        State::Entry& read = s.files[rel];
+        read.status = State::Status::Done;
+        read.file = f;
+        if (!s.stop) s.plan(contentDir_, named);
+        s.changed.notify_all();
+        lock.unlock();
+        if (f.doc) prepareAssets(*f.doc, s.cancelled);
+        f = File();  // the build may free the document first
         lock.lock();
         --s.busy;
-        State::Entry& done = s.files[rel];
-        done.status = State::Status::Done;
-        done.file = std::move(f);
-        if (!s.stop) s.plan(contentDir_, named);
         s.changed.notify_all();
     }
     --s.running;
