@@ -147,11 +147,12 @@ public:
     void resolve() {
         for (const Assign& a : assigns_) {
             if (!a.comp->alive()) continue;
-            where_ = &a.where;
+            where_ = &a.from->where;
             try {
                 a.field->set(a.comp, *a.value, *this);
             } catch (const std::exception& e) {
-                problem(a.where, a.jsonPath, a.object, a.comp->typeName() + "." + a.field->name + ": " + e.what());
+                problem(a.from->where, at(a.from->jsonPath, *a.key), a.object,
+                        a.comp->typeName() + "." + a.field->name + ": " + e.what());
             }
         }
         where_ = nullptr;
@@ -180,12 +181,17 @@ public:
     }
 
 private:
+    // Where the fields of one component entry come from, shared by its assignments.
+    struct Origin {
+        Where where;
+        std::string jsonPath;  // of the component entry
+    };
     struct Assign {
         Component* comp;
         const FieldInfo* field;
         const json* value;
-        Where where;
-        std::string jsonPath;
+        const Origin* from;
+        const std::string* key;  // the field's key in the file, which outlives the build
         SceneObject* object;
     };
 
@@ -393,6 +399,7 @@ private:
     void setFields(Component& comp, const json& c, const std::string& jp, const Where& w, bool hasTypeKey) {
         SceneObject* obj = &comp.gameObject();
         const TypeInfo* info = comp.typeInfo();
+        const Origin* origin = nullptr;
         for (const auto& [key, value] : c.items()) {
             if ((hasTypeKey && key == "component") || key == "//") continue;
             const FieldInfo* f = TypeRegistry::instance().field(info, key);
@@ -412,7 +419,8 @@ private:
                 problem(w, at(jp, key), obj, comp.typeName() + "." + key + " is static and cannot be set in a scene");
                 continue;
             }
-            assigns_.push_back({&comp, f, &value, w, at(jp, key), obj});
+            if (!origin) origin = &origins_.emplace_back(Origin{w, jp});
+            assigns_.push_back({&comp, f, &value, origin, &key, obj});
         }
     }
 
@@ -613,6 +621,7 @@ private:
     std::vector<std::string>* filesRead_;
     std::vector<SceneProblem> problems_;
     std::vector<Assign> assigns_;
+    std::deque<Origin> origins_;
     struct Doc {
         std::shared_ptr<const json> doc;
         size_t bytes = 0;
