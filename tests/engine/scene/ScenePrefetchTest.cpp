@@ -200,11 +200,14 @@ TEST_F(ScenePrefetchTest, NoThreadOutlivesTheEngine) {
 // The real menu: the loading bar reads the gameplay scene ahead as soon as it shows, and the
 // scene it then opens plays as one loaded directly does.
 TEST(ScenePrefetchGame, TheLoadingBarReadsTheParkingSceneAheadAndItPlaysAsADirectLoad) {
+    // The game's content, and a player who chose parking level 3.
+    auto parkingPlayer = [](HeadlessApp& app) {
+        installContent(app.engine(), kGameContent);
+        for (auto [key, value] : {std::pair{"Privacy", 1}, {"Mode", 2}, {"Parking", 3}})
+            app.engine().store().SetInt(key, value);
+    };
     HeadlessApp viaBar;
-    installContent(viaBar.engine(), kGameContent);
-    viaBar.engine().store().SetInt("Privacy", 1);
-    viaBar.engine().store().SetInt("Mode", 2);
-    viaBar.engine().store().SetInt("Parking", 3);
+    parkingPlayer(viaBar);
     viaBar.engine().scenes().loadScene(Scenes::MainMenu);
     viaBar.step(2);
     SceneObject* panel = nullptr;
@@ -221,10 +224,7 @@ TEST(ScenePrefetchGame, TheLoadingBarReadsTheParkingSceneAheadAndItPlaysAsADirec
     const std::string built = describe(viaBar.engine());
 
     HeadlessApp direct;
-    installContent(direct.engine(), kGameContent);
-    direct.engine().store().SetInt("Privacy", 1);
-    direct.engine().store().SetInt("Mode", 2);
-    direct.engine().store().SetInt("Parking", 3);
+    parkingPlayer(direct);
     direct.engine().scenes().loadScene(Scenes::Parking);
     direct.step();
     EXPECT_EQ(describe(direct.engine()), built);
