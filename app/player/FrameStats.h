@@ -32,6 +32,9 @@ public:
     // scene is kept (the time to the first menu frame, for one), and so are the longest frame and
     // the frames that opened a scene (a load happens in the frame that first shows its scene).
     void sceneShown(const std::string& scene, double msSinceStart);
+    // A step of the start-up done `msSinceStart` after the program started (the window, the
+    // renderer, the first frame), printed in the report in the order given.
+    void startStage(const char* stage, double msSinceStart) { startStages_.emplace_back(stage, msSinceStart); }
     size_t count() const { return cpu_.size(); }
     TimingSummary cpu() const { return summarise(cpu_); }
     TimingSummary frame() const { return summarise(frame_); }
@@ -42,7 +45,7 @@ public:
 
 private:
     std::vector<double> cpu_, frame_;
-    std::vector<std::pair<std::string, double>> firstSceneFrames_;
+    std::vector<std::pair<std::string, double>> firstSceneFrames_, startStages_;
     std::vector<std::pair<std::string, double>> loadFrames_;  // scene opened, that frame's time
     std::string lastScene_, longestScene_;
     double longest_ = 0;
