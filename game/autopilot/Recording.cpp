@@ -103,7 +103,9 @@ struct RecordingLines {
     bool next() {
         if (!std::getline(in, line)) return false;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Line ends written as CRLF, or CR CR LF by a second conversion, are not part of the line:
+        // a store line that kept one would read back shorter each time it is written again.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
     // The next line, which must be "NAME VALUE".

@@ -83,6 +83,23 @@ TEST(AutopilotRecording, ARecordingReadsBackWhole) {
         << r.text();
 }
 
+// A recording that went through a text editor or a mail: carriage returns before the line ends,
+// once or more, in the store's lines too. It reads as the original and writes back unchanged.
+TEST(AutopilotRecording, CarriageReturnsBeforeTheLineEndsAreNotPartOfTheLines) {
+    const std::string good = sample().text();
+    for (const char* ending : {"\r\n", "\r\r\n", "\r\r\r\r\r\r\r\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(ending)));
+        std::string converted;
+        for (char c : good) converted += c == '\n' ? std::string(ending) : std::string(1, c);
+        Recording back, again;
+        std::string error;
+        ASSERT_TRUE(Recording::parse(converted, back, error)) << error;
+        EXPECT_EQ(back.text(), good);
+        ASSERT_TRUE(Recording::parse(back.text(), again, error)) << error;
+        EXPECT_EQ(again.text(), back.text());
+    }
+}
+
 TEST(AutopilotRecording, DamagedRecordingsAreRefusedWithTheLine) {
     std::string good = sample().text();
     auto without = [&](const std::string& what, const std::string& with = "") {
