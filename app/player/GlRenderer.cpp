@@ -13,6 +13,7 @@
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
 #include "app/player/StaticBatcher.h"
+#include "app/player/TextureArrays.h"
 #include "app/player/UiGeometry.h"
 #include "engine/render/RenderFrame.h"
 
@@ -79,7 +80,8 @@ struct Visible {
     const DrawMesh* draw;        // null for a batch
     const StaticBatch* batch;    // null for a loose mesh
     const GpuMesh* gpu;
-    GLuint texture;              // 0: the white texture
+    GLuint texture;              // 0: the white texture (unless in an array)
+    TextureSlot slot;            // its texture array (and a loose mesh's layer), or -1
     float distance;
     bool transparent;
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
@@ -89,6 +91,7 @@ struct Visible {
 struct MeshProgram {
     GlProgram program;
     MeshUniforms u{};
+    GLint texArray = -1, texArrayOn = -1;
 };
 
 // What every camera of a frame shares: the sun, the fog and the shadow map's projection.
@@ -128,6 +131,7 @@ struct GlRenderer::Impl {
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
+    TextureArrays arrays;
     FontAtlas font;
     GlStateCache gl;
     StaticBatcher batcher;
@@ -162,6 +166,7 @@ struct GlRenderer::Impl {
         scene.release();
         final.release();
         cache.clear();
+        arrays.clear();
     }
 
     FrameLight frameLight(const RenderFrame& f, const RenderQuality& q) const;
@@ -387,8 +392,22 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
     auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
         bool cutout = false;
-        GLuint tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
-        visible.push_back({m, b, g, tex, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
+        GLuint tex = 0;
+        TextureSlot slot;
+        if (b && b->array >= 0) {
+            // Every member's layer is there before the batch draws; one see-through texel makes
+            // the whole batch a cut-out one.
+            slot.array = b->array;
+            for (const TexturePtr& t : b->textures) {
+                bool c = false;
+                arrays.upload(t, frameNo, nullptr, &c);
+                cutout = cutout || c;
+            }
+        } else if (!m || !arrays.upload(m->texture, frameNo, &slot, &cutout)) {
+            tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
+        }
+        visible.push_back(
+            {m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
     };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
@@ -399,6 +418,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
         if (!view.frustum.intersectsSphere(c, g->radius * maxScale(m.world))) {
             ++stats.meshesCulled;
             cache.keep(m.texture, frameNo);
+            arrays.keep(m.texture, frameNo);
             continue;
         }
         add(&m, nullptr, g, c, m.color.a < 0.999f);
@@ -440,6 +460,7 @@ void GlRenderer::Impl::meshPass(bool transparent) {
     gl.apply(transparent ? kTransparentMeshes : kOpaqueMeshes);
     static const Matrix4 identity;
     static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    GLuint boundArray = 0;  // on unit 2; uploads in collectVisible may have made arrays anew
     for (const Visible& v : visible) {
         if (v.transparent != transparent) continue;
         const MeshProgram& p = meshes[v.cutout ? 1 : 0];
@@ -460,7 +481,20 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glUniform2f(mu.texScale, 1, 1);
         }
         glUniform1f(mu.unlit, (m ? m->unlit : v.batch->unlit) ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
+        if (v.slot.array >= 0) {
+            const GLuint id = arrays.arrayId(v.slot.array);
+            if (id != boundArray) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+                glActiveTexture(GL_TEXTURE0);
+                boundArray = id;
+            }
+            glUniform1i(p.texArrayOn, 1);
+            if (m) glVertexAttrib4f(4, float(v.slot.layer), 0, 0, 1);  // a batch has its layers per vertex
+        } else {
+            glUniform1i(p.texArrayOn, 0);
+            glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
+        }
         glBindVertexArray(v.gpu->vao);
         glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -578,6 +612,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 const GpuCache& GlRenderer::cache() const { return impl_->cache; }
+const TextureArrays& GlRenderer::arrays() const { return impl_->arrays; }
 
 // Compiles every program and looks its uniforms up once; samplers are fixed to their units.
 bool GlRenderer::Impl::buildPrograms(std::string* error) {
@@ -596,9 +631,12 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
                m.uniform("uToSun"),      m.uniform("uSunColor"),    m.uniform("uAmbient"),   m.uniform("uCamPos"),
                m.uniform("uFogColor"),   m.uniform("uFog"),         m.uniform("uUnlit"),     m.uniform("uShadowMode"),
                m.uniform("uShadowTexel")};
+        p.texArray = m.uniform("uTexArray");
+        p.texArrayOn = m.uniform("uTexArrayOn");
         glUseProgram(m.id());
         glUniform1i(p.u.tex, 0);
         glUniform1i(p.u.shadowMap, 1);
+        glUniform1i(p.texArray, 2);
     }
     skyInvViewProj = sky.uniform("uInvViewProj");
     skyCamPos = sky.uniform("uCamPos");
@@ -648,6 +686,9 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
                               {4, offsetof(ParticleVertex, color)}});
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     glVertexAttrib4f(3, 1, 1, 1, 1);  // the colour of meshes without vertex colours
+    glVertexAttrib4f(4, 0, 0, 0, 1);  // the layer of meshes without one
+    // Meshes of textures that share an array share their block's batch (see TextureArrays.h).
+    r.batcher.placeTexture = [&r](const TexturePtr& t) { return r.arrays.place(t, r.frameNo); };
 
     std::string fontError;
     if (!r.font.load(&fontError) && warning) *warning = fontError + "; text is not drawn";
@@ -695,7 +736,10 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.apply(PassState{});
     glBindVertexArray(0);
     r.gl.program(0);
-    if (r.frameNo % 120 == 0) r.cache.evict(r.frameNo, evictAfterFrames);
+    if (r.frameNo % 120 == 0) {
+        r.cache.evict(r.frameNo, evictAfterFrames);
+        r.arrays.evict(r.frameNo, evictAfterFrames);
+    }
     stats_ = r.stats;
 }
 

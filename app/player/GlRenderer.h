@@ -25,6 +25,7 @@ namespace pv {
 struct RenderFrame;
 struct DrawUI;
 class GpuCache;
+class TextureArrays;
 
 struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
@@ -52,6 +53,7 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
+    const TextureArrays& arrays() const;
     // Frames a cached mesh or texture may go unused before its GPU copy is freed.
     int evictAfterFrames = 600;
 

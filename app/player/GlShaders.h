@@ -8,6 +8,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;  // merged meshes carry their material colours; else white
+layout(location = 4) in float aLayer;  // texture array layer: per vertex in merged meshes
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -18,9 +19,11 @@ out vec2 vUv;
 out vec3 vWorld;
 out vec4 vShadow;
 out vec4 vColor;
+flat out float vLayer;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vColor = aColor;
+    vLayer = aLayer;
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
@@ -41,7 +44,10 @@ in vec2 vUv;
 in vec3 vWorld;
 in vec4 vShadow;
 in vec4 vColor;
+flat in float vLayer;
 uniform sampler2D uTex;
+uniform lowp sampler2DArray uTexArray;
+uniform int uTexArrayOn;  // 1: the texture is layer vLayer of uTexArray
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uToSun;
@@ -64,7 +70,7 @@ float shadowAt() {
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
 }
 void main() {
-    vec4 base = uColor * vColor * texture(uTex, vUv);
+    vec4 base = uColor * vColor * (uTexArrayOn == 1 ? texture(uTexArray, vec3(vUv, vLayer)) : texture(uTex, vUv));
 #ifdef ALPHA_CUT
     if (base.a < 0.5) discard;
 #endif

@@ -1,5 +1,6 @@
 #include "app/player/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,9 +23,9 @@ uint64_t mixPointer(uint64_t h, const void* p) {
     return mix(h, uint64_t(reinterpret_cast<uintptr_t>(p)));
 }
 
-// What a batch shares: texture, lighting, shadow casting, layer and block.
-uint64_t groupKey(const DrawMesh& m, float blockSize) {
-    uint64_t h = mixPointer(0, m.texture.get());
+// What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
+uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
+    uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array)) : mixPointer(0, m.texture.get());
     h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     h = mix(h, uint64_t(uint32_t(m.layer)));
     h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
@@ -50,7 +51,9 @@ bool mergeable(const DrawMesh& m) {
 
 }  // namespace
 
-StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
+StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
+                                 const std::vector<TextureSlot>* slots) {
+    const bool layered = slots && slots->size() == members.size() && !slots->empty() && slots->front().array >= 0;
     auto out = std::make_shared<MeshData>();
     out->name = "static batch";
     size_t vertices = 0, indices = 0;
@@ -61,8 +64,16 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
     out->uvs.reserve(vertices);
     out->colors.reserve(vertices);
     out->indices.reserve(indices);
-    for (const DrawMesh* d : members) {
+    if (layered) out->layers.reserve(vertices);
+    StaticBatch b;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const DrawMesh* d = members[k];
         const MeshData& m = *d->mesh;
+        if (layered) {
+            out->layers.insert(out->layers.end(), m.positions.size(), float((*slots)[k].layer));
+            if (std::find(b.textures.begin(), b.textures.end(), d->texture) == b.textures.end())
+                b.textures.push_back(d->texture);
+        }
         const uint32_t base = uint32_t(out->positions.size()), n = uint32_t(m.positions.size());
         float nm[9];
         normalMatrix(d->world, nm);
@@ -84,9 +95,9 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
                                     {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
     }
     out->computeBounds();
-    StaticBatch b;
     const DrawMesh& first = *members.front();
     b.texture = first.texture;
+    b.array = layered ? slots->front().array : -1;
     b.unlit = first.unlit;
     b.castShadows = first.castShadows;
     b.layer = first.layer;
@@ -107,7 +118,7 @@ void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
 // material's group.
 void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
     loose_.clear();
-    for (auto& [key, g] : groups_) g.members.clear(), g.signature = 0;
+    for (auto& [key, g] : groups_) g.members.clear(), g.slots.clear(), g.signature = 0;
     stillForNext_.clear();
     for (uint32_t i = 0; i < uint32_t(meshes.size()); ++i) {
         const DrawMesh& m = meshes[i];
@@ -124,9 +135,13 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
             loose_.push_back(i);
             continue;
         }
-        Group& g = groups_[groupKey(m, blockSize)];
+        const TextureSlot slot = placeTexture ? placeTexture(m.texture) : TextureSlot{};
+        Group& g = groups_[groupKey(m, slot, blockSize)];
         g.members.push_back(&m);
-        g.signature = mix(g.signature, h);  // members come in the frame's order, which is stable
+        g.slots.push_back(slot);
+        // Members come in the frame's order, which is stable; a texture given another layer
+        // (freed and placed again) merges the batch again.
+        g.signature = mix(mix(g.signature, h), uint64_t(uint32_t(slot.layer)));
     }
     std::swap(stillFor_, stillForNext_);
 }
@@ -143,7 +158,7 @@ void StaticBatcher::refreshBatches() {
         }
         Cached& c = cache_[key];
         if (!c.batch.mesh || c.signature != g.signature) {
-            c.batch = merge(g.members);
+            c.batch = merge(g.members, &g.slots);
             c.signature = g.signature;
             ++rebuilds;
         }

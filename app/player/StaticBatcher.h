@@ -8,6 +8,7 @@
 // material's colour and texture scale baked in, so a batch draws with an identity model matrix.
 // Plain CPU work: the renderer uploads the merged meshes through its GpuCache.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,9 +16,16 @@
 
 namespace pv {
 
+// Where a texture lives in the renderer's texture arrays; array < 0: not in one (drawn on its own).
+struct TextureSlot {
+    int array = -1, layer = -1;
+};
+
 struct StaticBatch {
-    MeshPtr mesh;        // world space, colours baked
-    TexturePtr texture;  // may be null
+    MeshPtr mesh;        // world space, colours baked; with a layer per vertex when in an array
+    TexturePtr texture;  // may be null; the first member's when the batch samples an array
+    int array = -1;      // the texture array its members' layers are in, or -1
+    std::vector<TexturePtr> textures;  // the members' distinct textures (an array batch's layers)
     bool unlit = false, castShadows = true;
     int layer = 0;
     Vector3 center;  // bounding sphere, world space
@@ -29,6 +37,9 @@ class StaticBatcher {
   public:
     int settleFrames = 30;  // frames unchanged before a mesh is merged
     float blockSize = 64;   // metres: batches are culled per block of this size
+    // Where each mesh's texture lives (see TextureArrays): meshes whose textures share an array
+    // share a batch, each vertex with its layer. Unset: one batch per texture.
+    std::function<TextureSlot(const TexturePtr&)> placeTexture;
 
     // Sorts this frame's meshes into batches and loose meshes. Batches whose members are the same
     // as last frame are kept as they were.
@@ -40,12 +51,15 @@ class StaticBatcher {
     // Batches built since the start: stays flat while nothing moves in or out of them.
     int64_t rebuilds = 0;
 
-    // The merge itself: every triangle of every member, transformed to world space.
-    static StaticBatch merge(const std::vector<const DrawMesh*>& members);
+    // The merge itself: every triangle of every member, transformed to world space. With
+    // `slots` (one per member, all in one array) each vertex gets its member's layer.
+    static StaticBatch merge(const std::vector<const DrawMesh*>& members,
+                             const std::vector<TextureSlot>* slots = nullptr);
 
   private:
     struct Group {
         std::vector<const DrawMesh*> members;
+        std::vector<TextureSlot> slots;  // per member
         uint64_t signature = 0;
     };
     void sortIntoGroups(const std::vector<DrawMesh>& meshes);

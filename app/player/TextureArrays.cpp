@@ -1,0 +1,218 @@
+#include "app/player/TextureArrays.h"
+
+#include <algorithm>
+
+namespace pv {
+
+namespace {
+
+// owner_before both ways false: the same control block, so the same shared data.
+bool sameTexture(const std::weak_ptr<const TextureData>& w, const TexturePtr& s) {
+    return !w.owner_before(s) && !s.owner_before(w) && !w.expired();
+}
+
+bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+bool hasPixels(const TextureData& t) {
+    return t.painter || t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
+}
+
+int mipLevels(int w, int h) {
+    int levels = 1;
+    for (int s = std::max(w, h); s > 1; s >>= 1) ++levels;
+    return levels;
+}
+
+}  // namespace
+
+bool TextureArrays::fits(const TextureData& t) {
+    return powerOfTwo(t.width) && powerOfTwo(t.height) && t.width <= 2048 && t.height <= 2048;
+}
+
+int TextureArrays::arrayFor(const TextureData& t) {
+    if (maxLayers_ == 0) {
+        glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
+        maxLayers_ = std::max(maxLayers_, 1);
+    }
+    // The newest array of the kind with room; a full one (at the context's layer limit) starts another.
+    for (int i = int(arrays_.size()) - 1; i >= 0; --i) {
+        const Array& a = arrays_[size_t(i)];
+        if (a.width == t.width && a.height == t.height && a.repeat == t.repeat && a.filter == t.filter &&
+            (!a.freeLayers.empty() || a.reserved < maxLayers_))
+            return i;
+    }
+    Array a;
+    a.width = t.width, a.height = t.height, a.repeat = t.repeat, a.filter = t.filter;
+    a.levels = t.filter ? mipLevels(t.width, t.height) : 1;
+    arrays_.push_back(std::move(a));
+    return int(arrays_.size()) - 1;
+}
+
+TextureSlot TextureArrays::place(const TexturePtr& data, int64_t frame) {
+    if (!data || !fits(*data) || !hasPixels(*data)) return {};
+    auto it = entries_.find(data.get());
+    if (it != entries_.end()) {
+        Entry& e = it->second;
+        const Array& a = arrays_[size_t(e.slot.array)];
+        const bool sameKind = a.width == data->width && a.height == data->height && a.repeat == data->repeat &&
+                              a.filter == data->filter;
+        if (sameTexture(e.owner, data) && sameKind) {
+            if (e.version != data->version) e.version = data->version, e.uploaded = false;  // painted anew
+            e.lastUsed = frame;
+            return e.slot;
+        }
+        // Another texture at a freed address, or one that changed its kind: its layer is given back.
+        Array& old = arrays_[size_t(e.slot.array)];
+        old.freeLayers.push_back(e.slot.layer);
+        old.filled[size_t(e.slot.layer)] = false;
+        entries_.erase(it);
+    }
+    const int ai = arrayFor(*data);
+    Array& a = arrays_[size_t(ai)];
+    int layer;
+    if (!a.freeLayers.empty()) {
+        layer = a.freeLayers.back();
+        a.freeLayers.pop_back();
+    } else {
+        layer = a.reserved++;
+        a.filled.resize(size_t(a.reserved), false);
+    }
+    Entry& e = entries_[data.get()];
+    e.owner = data;
+    e.version = data->version;
+    e.slot = {ai, layer};
+    e.lastUsed = frame;
+    return e.slot;
+}
+
+bool TextureArrays::upload(const TexturePtr& data, int64_t frame, TextureSlot* slot, bool* cutout) {
+    const TextureSlot s = place(data, frame);
+    if (s.array < 0) return false;
+    Entry& e = entries_[data.get()];
+    if (!e.uploaded) {
+        Array& a = arrays_[size_t(s.array)];
+        ensureStorage(a);
+        uploadLayer(a, s.layer, *data, e.cutout);
+        a.filled[size_t(s.layer)] = true;
+        e.uploaded = true;
+        ++layerUploads;
+    }
+    if (slot) *slot = s;
+    if (cutout) *cutout = e.cutout;
+    return true;
+}
+
+GLuint TextureArrays::arrayId(int array) const {
+    return array >= 0 && size_t(array) < arrays_.size() ? arrays_[size_t(array)].id : 0;
+}
+
+void TextureArrays::keep(const TexturePtr& data, int64_t frame) {
+    if (!data) return;
+    auto it = entries_.find(data.get());
+    if (it != entries_.end() && sameTexture(it->second.owner, data)) it->second.lastUsed = frame;
+}
+
+void TextureArrays::evict(int64_t frame, int afterFrames) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.owner.expired() || frame - it->second.lastUsed > afterFrames) {
+            Array& a = arrays_[size_t(it->second.slot.array)];
+            a.freeLayers.push_back(it->second.slot.layer);
+            a.filled[size_t(it->second.slot.layer)] = false;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // An array with every layer given back frees its storage (its index stays for the next of its kind).
+    for (Array& a : arrays_) {
+        if (a.reserved == 0 || int(a.freeLayers.size()) < a.reserved) continue;
+        if (a.id) glDeleteTextures(1, &a.id);
+        a.id = 0, a.capacity = 0, a.reserved = 0;
+        a.freeLayers.clear();
+        a.filled.clear();
+    }
+}
+
+void TextureArrays::clear() {
+    for (Array& a : arrays_)
+        if (a.id) glDeleteTextures(1, &a.id);
+    if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
+    readFbo_ = 0;
+    arrays_.clear();
+    entries_.clear();
+}
+
+// Storage for every layer handed out, with room for a few more; a larger one gets the uploaded
+// layers of the old, every mip level, copied over on the GPU.
+void TextureArrays::ensureStorage(Array& a) {
+    if (a.id && a.capacity >= a.reserved) return;
+    const int capacity = std::min(std::max(a.reserved + a.reserved / 4 + 2, a.capacity * 3 / 2), int(maxLayers_));
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, a.levels, GL_RGBA8, a.width, a.height, capacity);
+    // The same wrap and filters as GpuCache gives a plain texture of these settings.
+    const GLint wrap = a.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, a.filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, a.filter ? GL_LINEAR : GL_NEAREST);
+    if (a.id) {
+        for (int layer = 0; layer < std::min(a.capacity, int(a.filled.size())); ++layer) {
+            if (!a.filled[size_t(layer)]) continue;
+            for (int level = 0; level < a.levels; ++level)
+                copyLevel(GL_TEXTURE_2D_ARRAY, a.id, layer, level, id, layer, std::max(1, a.width >> level),
+                          std::max(1, a.height >> level));
+        }
+        glDeleteTextures(1, &a.id);
+        ++grows;
+    }
+    a.id = id;
+    a.capacity = capacity;
+}
+
+// Level 0 from the pixels; the mip levels as glGenerateMipmap makes them for a plain texture
+// (made on a scratch one and copied in: generating them on the array would redo every layer).
+void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout) {
+    const std::vector<uint8_t>& rgba = t.pixels();
+    cutout = false;
+    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !cutout; i += 4) cutout = rgba[i] < 128;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, t.width, t.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rgba.data());
+    if (a.levels > 1) {
+        GLuint scratch = 0;
+        glGenTextures(1, &scratch);
+        glBindTexture(GL_TEXTURE_2D, scratch);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        for (int level = 1; level < a.levels; ++level)
+            copyLevel(GL_TEXTURE_2D, scratch, 0, level, a.id, layer, std::max(1, t.width >> level),
+                      std::max(1, t.height >> level));
+        glDeleteTextures(1, &scratch);
+    }
+    // The GL copy is what is drawn from now on (see GpuCache::upload).
+    t.dropPixels();
+}
+
+// One mip level of a plain texture or an array layer into an array layer, through a read
+// framebuffer; the framebuffer read from before is bound again after.
+void TextureArrays::copyLevel(GLenum fromTarget, GLuint from, int fromLayer, int level, GLuint to, int toLayer,
+                              int w, int h) {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    if (!readFbo_) glGenFramebuffers(1, &readFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    if (fromTarget == GL_TEXTURE_2D)
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, level);
+    else
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from, level, fromLayer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, to);
+    glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, toLayer, 0, 0, w, h);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+}
+
+}  // namespace pv

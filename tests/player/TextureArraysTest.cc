@@ -1,0 +1,202 @@
+// Mesh textures of one size in texture arrays: a block of still meshes with different textures is
+// one batch and one draw, each member showing its own texture; textures that cannot join an
+// array still draw; layers stay right when textures are freed, placed again and the array grows.
+#include "app/player/TextureArrays.h"
+
+#include <gtest/gtest.h>
+
+#include "app/player/GlRenderer.h"
+#include "app/player/StaticBatcher.h"
+#include "tests/player/PlayerTestScene.h"
+
+namespace pv::test {
+namespace {
+
+// A texture of one colour; `filter` gives it mipmaps, so a small box on screen reads a lower level.
+TexturePtr solid(Color c, int w = 8, int h = 8, bool filter = true) {
+    auto t = std::make_shared<TextureData>();
+    t->width = w, t->height = h, t->filter = filter;
+    for (int i = 0; i < w * h; ++i)
+        t->rgba.insert(t->rgba.end(), {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255});
+    return t;
+}
+
+DrawMesh texturedBox(Vector3 p, TexturePtr t, float size = 2) {
+    DrawMesh m = unlitBox(p, size, Color::white());
+    m.texture = std::move(t);
+    return m;
+}
+
+TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPerVertex) {
+    auto a = std::make_shared<TextureData>(), b = std::make_shared<TextureData>(),
+         odd = std::make_shared<TextureData>();
+    std::vector<DrawMesh> frame = {texturedBox({1, 0, 1}, a), texturedBox({3, 0, 1}, b), texturedBox({5, 0, 1}, a),
+                                   texturedBox({7, 0, 1}, odd)};
+    int layerOfA = 0;
+    StaticBatcher batcher;
+    batcher.settleFrames = 2;
+    batcher.placeTexture = [&](const TexturePtr& t) -> TextureSlot {
+        if (t == a) return {0, layerOfA};
+        if (t == b) return {0, 1};
+        return {};  // not in an array: a batch of its own
+    };
+    for (int i = 0; i < 2; ++i) batcher.update(frame);
+    ASSERT_EQ(batcher.batchCount(), 2u);
+    const StaticBatch* arrayBatch = nullptr;
+    for (const StaticBatch* s : batcher.batches()) {
+        if (s->array >= 0) {
+            arrayBatch = s;
+        } else {
+            EXPECT_EQ(s->texture, odd);
+        }
+    }
+    ASSERT_NE(arrayBatch, nullptr);
+    EXPECT_EQ(arrayBatch->members, 3u);
+    EXPECT_EQ(arrayBatch->textures, (std::vector<TexturePtr>{a, b}));
+    const size_t n = boxMesh(2)->positions.size();
+    ASSERT_EQ(arrayBatch->mesh->layers.size(), 3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(arrayBatch->mesh->layers[i], 0);
+        EXPECT_EQ(arrayBatch->mesh->layers[n + i], 1);
+        EXPECT_EQ(arrayBatch->mesh->layers[2 * n + i], 0);
+    }
+    // A texture given another layer (freed and placed again) merges the batch again.
+    const int64_t built = batcher.rebuilds;
+    layerOfA = 2;
+    batcher.update(frame);
+    EXPECT_EQ(batcher.rebuilds, built + 1);
+    for (const StaticBatch* s : batcher.batches()) {
+        if (s->array >= 0) {
+            EXPECT_EQ(s->mesh->layers[0], 2);
+        }
+    }
+}
+
+class TextureArraysDrawTest : public GlFixture {
+protected:
+    // The camera at x = 10, so boxes 20 m ahead and up to 10 m to either side are in one 64 m block.
+    static RenderFrame frame() {
+        RenderFrame f = emptyFrame(160, 120);
+        f.cameras[0].position = {10, 0, 0};
+        return f;
+    }
+    static DrawMesh boxAhead(float x, TexturePtr t, float size = 2) { return texturedBox({10 + x, 0, 20}, t, size); }
+    // Where a box x metres to the side lands on a 160x120 target.
+    static float columnOf(float x) { return 80 + x / (20 * std::tan(30 * 3.14159265f / 180)) * 60; }
+    // What a frame draws besides its meshes at quality 0 (the scaled scene's upscale).
+    int drawsWithoutMeshes() {
+        draw(emptyFrame(160, 120), 0);
+        return renderer_->stats().drawCalls;
+    }
+    void expectColours(const Pixels& p, const std::vector<float>& xs, const std::vector<Color>& colours) {
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const Color got = p.at(int(columnOf(xs[i])), 60);
+            EXPECT_TRUE(near(got, colours[i])) << "box " << i << ": " << got.r << "," << got.g << "," << got.b;
+        }
+    }
+};
+
+// Different textures of one size on still meshes of one block: once merged, one draw, and every
+// box still shows its own texture (far enough that the mip levels are read).
+TEST_F(TextureArraysDrawTest, ABlockOfDifferentSameSizeTexturesIsOneDraw) {
+    RenderFrame f = frame();
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}};
+    const std::vector<float> xs = {-6, -2, 2, 6};
+    for (size_t i = 0; i < xs.size(); ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 16, 16)));
+    SCOPED_TRACE("loose");
+    expectColours(draw(f, 0), xs, colours);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    Pixels merged = draw(f, 0);
+    const int draws = renderer_->stats().drawCalls, drawn = renderer_->stats().meshesDrawn;
+    SCOPED_TRACE("merged");
+    expectColours(merged, xs, colours);
+    EXPECT_EQ(draws, drawsWithoutMeshes() + 1) << "four textures, one block, no shadows at quality 0";
+    EXPECT_EQ(drawn, 4);
+}
+
+// A texture whose size is not a power of two keeps its own GL texture and batch, beside a block
+// drawn from an array; textures without mipmaps join arrays of their own.
+TEST_F(TextureArraysDrawTest, TexturesThatCannotJoinAnArrayStillDraw) {
+    RenderFrame f = frame();
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 0, 1, 1}};
+    const std::vector<float> xs = {-6, -2, 2, 6};
+    f.meshes = {boxAhead(xs[0], solid(colours[0], 3, 5)),  // odd size: plain texture
+                boxAhead(xs[1], solid(colours[1], 8, 8)),
+                boxAhead(xs[2], solid(colours[2], 8, 8, false)),  // no mipmaps: another array
+                boxAhead(xs[3], solid(colours[3], 4, 16))};
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        expectColours(p, xs, colours);
+    }
+    const int draws = renderer_->stats().drawCalls;
+    EXPECT_EQ(draws, drawsWithoutMeshes() + 4);
+    EXPECT_FALSE(TextureArrays::fits(*solid(colours[0], 3, 5)));
+}
+
+// Textures are freed when unused and others take their layers; an array that runs out of layers
+// is made anew, larger, with the layers it had copied over. Every box keeps its own colour,
+// loose and merged, before and after.
+TEST_F(TextureArraysDrawTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
+    RenderFrame f = frame();
+    const std::vector<float> xs = {-7, -5, -3, -1, 1, 3, 5, 7};
+    std::vector<Color> colours;
+    for (int i = 0; i < 8; ++i) colours.push_back({float(i & 1), float((i >> 1) & 1), float(i >= 4 ? 1 : 0.5f), 1});
+    std::vector<TexturePtr> textures;
+    for (const Color& c : colours) textures.push_back(solid(c, 32, 32));
+    auto boxes = [&](size_t count) {
+        f.meshes.clear();
+        for (size_t i = 0; i < count; ++i) f.meshes.push_back(boxAhead(xs[i], textures[i], 1.5f));
+    };
+    const TextureArrays& arrays = renderer_->arrays();
+    const int64_t grows = arrays.grows;
+    boxes(2);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    boxes(8);  // six more in a full array: it grows while the first two are merged
+    {
+        SCOPED_TRACE("grown");
+        Pixels p = draw(f, 0);
+        expectColours(p, xs, colours);
+    }
+    EXPECT_GT(arrays.grows, grows);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    {
+        SCOPED_TRACE("grown, merged");
+        expectColours(draw(f, 0), xs, colours);
+    }
+
+    // The first four go away long enough to be freed; four new textures take their layers, then
+    // the first four come back and are placed (and painted) again.
+    renderer_->evictAfterFrames = 10;
+    std::vector<TexturePtr> first(textures.begin(), textures.begin() + 4);
+    std::vector<Color> firstColours(colours.begin(), colours.begin() + 4);
+    for (int i = 0; i < 4; ++i) {
+        colours[size_t(i)] = {colours[size_t(i)].g, colours[size_t(i)].b, colours[size_t(i)].r, 1};
+        textures[size_t(i)] = nullptr;
+    }
+    boxes(0);
+    for (size_t i = 4; i < 8; ++i) f.meshes.push_back(boxAhead(xs[i], textures[i], 1.5f));
+    for (int i = 0; i < 130; ++i) draw(f, 0);  // unused layers are looked for every 120 frames
+    for (int i = 0; i < 4; ++i) textures[size_t(i)] = solid(colours[size_t(i)], 32, 32);
+    boxes(8);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    {
+        SCOPED_TRACE("new textures in freed layers, merged");
+        expectColours(draw(f, 0), xs, colours);
+    }
+    for (int i = 0; i < 4; ++i) textures[size_t(i)] = first[size_t(i)], colours[size_t(i)] = firstColours[size_t(i)];
+    boxes(8);
+    {
+        SCOPED_TRACE("the first back, loose");
+        expectColours(draw(f, 0), xs, colours);
+    }
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    Pixels back = draw(f, 0);
+    renderer_->evictAfterFrames = 600;
+    SCOPED_TRACE("the first back, merged");
+    expectColours(back, xs, colours);
+}
+
+}  // namespace
+}  // namespace pv::test
