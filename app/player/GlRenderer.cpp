@@ -285,12 +285,12 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
     gl.clear(false, true);
     gl.program(depth.id());
-    auto cast = [&](const GpuMesh& g, const Matrix4& mvp) {
+    auto cast = [&](const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3;
+        stats.triangles += indices / 3;
         ++stats.shadowCasters;
     };
     for (uint32_t i : batcher.loose()) {
@@ -299,11 +299,13 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
         const GpuMesh* g = cache.mesh(m.mesh, frameNo);
         if (!g) continue;
         if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
-        cast(*g, lightVp * m.world);
+        cast(*g, lightVp * m.world, g->indexCount);
     }
+    // A batch's casters are the front of its indices.
     for (const StaticBatch* b : batcher.batches()) {
         if (!b->castShadows || b->unlit || !lf.intersectsSphere(b->center, b->radius)) continue;
-        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) cast(*g, lightVp);
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
+            cast(*g, lightVp, std::min(g->indexCount, GLsizei(b->casterIndices)));
     }
     Matrix4 bias;
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;

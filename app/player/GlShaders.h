@@ -8,7 +8,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;  // merged meshes carry their material colours; else white
-layout(location = 4) in float aLayer;  // texture array layer: per vertex in merged meshes
+layout(location = 4) in float aLayer;  // texture array layer (-1 - layer: unlit), per vertex in merged meshes
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -47,7 +47,7 @@ in vec4 vColor;
 flat in float vLayer;
 uniform sampler2D uTex;
 uniform lowp sampler2DArray uTexArray;
-uniform int uTexArrayOn;  // 1: the texture is layer vLayer of uTexArray
+uniform int uTexArrayOn;  // 1: the texture is a layer of uTexArray (vLayer, or -1 - vLayer and unlit)
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uToSun;
@@ -70,12 +70,13 @@ float shadowAt() {
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
 }
 void main() {
-    vec4 base = uColor * vColor * (uTexArrayOn == 1 ? texture(uTexArray, vec3(vUv, vLayer)) : texture(uTex, vUv));
+    vec4 base = uColor * vColor *
+                (uTexArrayOn == 1 ? texture(uTexArray, vec3(vUv, max(vLayer, -1.0 - vLayer))) : texture(uTex, vUv));
 #ifdef ALPHA_CUT
     if (base.a < 0.5) discard;
 #endif
     vec3 c = base.rgb;
-    if (uUnlit < 0.5) {
+    if (uUnlit < 0.5 && vLayer >= 0.0) {
         vec3 n = normalize(vNormal);
         float d = max(dot(n, uToSun), 0.0);
         float lit = (uShadowMode > 0 && d > 0.0) ? shadowAt() : 1.0;

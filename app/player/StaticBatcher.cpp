@@ -24,9 +24,10 @@ uint64_t mixPointer(uint64_t h, const void* p) {
 }
 
 // What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
+// An array's batch holds lit and unlit, casting and non-casting members alike.
 uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
-    uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array)) : mixPointer(0, m.texture.get());
-    h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
+    uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array))
+                                 : mix(mixPointer(0, m.texture.get()), uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     h = mix(h, uint64_t(uint32_t(m.layer)));
     h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
     return mix(h, uint64_t(int64_t(std::floor(m.world.m[14] / blockSize))));
@@ -44,6 +45,8 @@ uint64_t poseHash(const DrawMesh& m) {
     h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     return mix(h, uint64_t(uint32_t(m.layer)));
 }
+
+bool castsShadow(const DrawMesh& m) { return m.castShadows && !m.unlit; }
 
 bool mergeable(const DrawMesh& m) {
     return m.mesh && !m.mesh->positions.empty() && !m.mesh->indices.empty() && m.color.a >= 0.999f;
@@ -66,11 +69,16 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     out->indices.reserve(indices);
     if (layered) out->layers.reserve(vertices);
     StaticBatch b;
-    for (size_t k = 0; k < members.size(); ++k) {
+    // Shadow casters first, so the shadow map draws the front of the index list.
+    std::vector<size_t> order(members.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_partition(order.begin(), order.end(), [&](size_t k) { return castsShadow(*members[k]); });
+    for (size_t k : order) {
         const DrawMesh* d = members[k];
         const MeshData& m = *d->mesh;
         if (layered) {
-            out->layers.insert(out->layers.end(), m.positions.size(), float((*slots)[k].layer));
+            const int layer = (*slots)[k].layer;
+            out->layers.insert(out->layers.end(), m.positions.size(), float(d->unlit ? -1 - layer : layer));
             if (std::find(b.textures.begin(), b.textures.end(), d->texture) == b.textures.end())
                 b.textures.push_back(d->texture);
         }
@@ -93,13 +101,14 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
             if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
                 out->indices.insert(out->indices.end(),
                                     {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
+        if (castsShadow(*d)) b.casterIndices = out->indices.size();
     }
     out->computeBounds();
     const DrawMesh& first = *members.front();
     b.texture = first.texture;
     b.array = layered ? slots->front().array : -1;
-    b.unlit = first.unlit;
-    b.castShadows = first.castShadows;
+    b.unlit = !layered && first.unlit;  // an array batch marks its unlit vertices instead
+    b.castShadows = layered ? b.casterIndices > 0 : first.castShadows;
     b.layer = first.layer;
     b.center = (out->boundsMin + out->boundsMax) * 0.5f;
     b.radius = (out->boundsMax - out->boundsMin).magnitude() * 0.5f;

@@ -28,6 +28,10 @@ struct StaticBatch {
     std::vector<TexturePtr> textures;  // the members' distinct textures (an array batch's layers)
     bool unlit = false, castShadows = true;
     int layer = 0;
+    // Indices of the members that cast shadows, at the front of the index list (the shadow map
+    // draws these only). An array batch holds lit and unlit, casting and non-casting members
+    // alike: an unlit member's vertices carry layer -1 - its layer (lit whatever uUnlit says).
+    size_t casterIndices = 0;
     Vector3 center;  // bounding sphere, world space
     float radius = 0;
     size_t members = 0;  // meshes merged into it
@@ -38,7 +42,8 @@ class StaticBatcher {
     int settleFrames = 30;  // frames unchanged before a mesh is merged
     float blockSize = 64;   // metres: batches are culled per block of this size
     // Where each mesh's texture lives (see TextureArrays): meshes whose textures share an array
-    // share a batch, each vertex with its layer. Unset: one batch per texture.
+    // share a batch, each vertex with its layer, whatever their lighting and shadow casting. A
+    // null texture may be placed too (a white layer). Unset: one batch per texture.
     std::function<TextureSlot(const TexturePtr&)> placeTexture;
 
     // Sorts this frame's meshes into batches and loose meshes. Batches whose members are the same

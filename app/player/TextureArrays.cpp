@@ -48,7 +48,17 @@ int TextureArrays::arrayFor(const TextureData& t) {
     return int(arrays_.size()) - 1;
 }
 
-TextureSlot TextureArrays::place(const TexturePtr& data, int64_t frame) {
+TextureSlot TextureArrays::place(const TexturePtr& texture, int64_t frame) {
+    if (!texture && !white_ && !arrays_.empty()) {
+        auto w = std::make_shared<TextureData>();
+        w->name = "white layer";
+        w->width = arrays_[0].width, w->height = arrays_[0].height;
+        w->repeat = arrays_[0].repeat, w->filter = arrays_[0].filter;
+        const size_t bytes = size_t(w->width) * size_t(w->height) * 4;
+        w->painter = [bytes](std::vector<uint8_t>& rgba) { rgba.assign(bytes, 255); };
+        white_ = std::move(w);
+    }
+    const TexturePtr& data = texture ? texture : white_;
     if (!data || !fits(*data) || !hasPixels(*data)) return {};
     auto it = entries_.find(data.get());
     if (it != entries_.end()) {
@@ -88,11 +98,11 @@ TextureSlot TextureArrays::place(const TexturePtr& data, int64_t frame) {
 bool TextureArrays::upload(const TexturePtr& data, int64_t frame, TextureSlot* slot, bool* cutout) {
     const TextureSlot s = place(data, frame);
     if (s.array < 0) return false;
-    Entry& e = entries_[data.get()];
+    Entry& e = entries_[data ? data.get() : white_.get()];
     if (!e.uploaded) {
         Array& a = arrays_[size_t(s.array)];
         ensureStorage(a);
-        uploadLayer(a, s.layer, *data, e.cutout);
+        uploadLayer(a, s.layer, data ? *data : *white_, e.cutout);
         a.filled[size_t(s.layer)] = true;
         e.uploaded = true;
         ++layerUploads;
@@ -138,6 +148,7 @@ void TextureArrays::clear() {
         if (a.id) glDeleteTextures(1, &a.id);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     readFbo_ = 0;
+    white_.reset();
     arrays_.clear();
     entries_.clear();
 }

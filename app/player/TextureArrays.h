@@ -28,8 +28,10 @@ public:
 
     // Whether a texture of this size can live in an array.
     static bool fits(const TextureData& t);
-    // The array and layer the texture lives in, reserved now if new; {-1, -1} for a null texture
-    // or one that does not fit. Paints and uploads nothing.
+    // The array and layer the texture lives in, reserved now if new; {-1, -1} for one that does
+    // not fit. A null texture (colour only) is a white layer of the first array made ({-1, -1}
+    // while there is none), so colour-only meshes share a batch with textured ones. Paints and
+    // uploads nothing.
     TextureSlot place(const TexturePtr& data, int64_t frame);
     // Places the texture and uploads its layer if it is not there yet (or its data changed).
     // False when it does not fit an array, or has no pixels to upload (the caller draws white).
@@ -71,6 +73,7 @@ private:
 
     std::vector<Array> arrays_;
     std::unordered_map<const TextureData*, Entry> entries_;
+    TexturePtr white_;  // the layer a null texture samples, of the first array's size and kind
     GLuint readFbo_ = 0;
     GLint maxLayers_ = 0;
 };

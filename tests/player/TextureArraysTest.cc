@@ -27,11 +27,15 @@ DrawMesh texturedBox(Vector3 p, TexturePtr t, float size = 2) {
     return m;
 }
 
+// Lit and unlit, casting and non-casting members of one array share the batch: the casters'
+// triangles first (the shadow map draws those only), an unlit member's layer stored as -1 - layer.
 TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPerVertex) {
     auto a = std::make_shared<TextureData>(), b = std::make_shared<TextureData>(),
          odd = std::make_shared<TextureData>();
-    std::vector<DrawMesh> frame = {texturedBox({1, 0, 1}, a), texturedBox({3, 0, 1}, b), texturedBox({5, 0, 1}, a),
-                                   texturedBox({7, 0, 1}, odd)};
+    DrawMesh unlitA = texturedBox({1, 0, 1}, a), litB = texturedBox({3, 0, 1}, b), shadowlessA = texturedBox({5, 0, 1}, a);
+    litB.unlit = false;
+    shadowlessA.unlit = false, shadowlessA.castShadows = false;
+    std::vector<DrawMesh> frame = {unlitA, litB, shadowlessA, texturedBox({7, 0, 1}, odd)};
     int layerOfA = 0;
     StaticBatcher batcher;
     batcher.settleFrames = 2;
@@ -52,13 +56,19 @@ TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPer
     }
     ASSERT_NE(arrayBatch, nullptr);
     EXPECT_EQ(arrayBatch->members, 3u);
-    EXPECT_EQ(arrayBatch->textures, (std::vector<TexturePtr>{a, b}));
-    const size_t n = boxMesh(2)->positions.size();
+    EXPECT_FALSE(arrayBatch->unlit);
+    EXPECT_TRUE(arrayBatch->castShadows);
+    EXPECT_EQ(arrayBatch->textures, (std::vector<TexturePtr>{b, a}));
+    const MeshPtr boxPtr = boxMesh(2);
+    const MeshData& box = *boxPtr;
+    const size_t n = box.positions.size();
+    EXPECT_EQ(arrayBatch->casterIndices, box.indices.size()) << "only the lit box that casts";
     ASSERT_EQ(arrayBatch->mesh->layers.size(), 3 * n);
     for (size_t i = 0; i < n; ++i) {
-        EXPECT_EQ(arrayBatch->mesh->layers[i], 0);
-        EXPECT_EQ(arrayBatch->mesh->layers[n + i], 1);
+        EXPECT_EQ(arrayBatch->mesh->layers[i], 1) << "the caster first";
+        EXPECT_EQ(arrayBatch->mesh->layers[n + i], -1) << "unlit, layer 0";
         EXPECT_EQ(arrayBatch->mesh->layers[2 * n + i], 0);
+        EXPECT_NEAR((arrayBatch->mesh->positions[i] - litB.world.multiplyPoint(box.positions[i])).magnitude(), 0, 1e-5f);
     }
     // A texture given another layer (freed and placed again) merges the batch again.
     const int64_t built = batcher.rebuilds;
@@ -67,7 +77,7 @@ TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPer
     EXPECT_EQ(batcher.rebuilds, built + 1);
     for (const StaticBatch* s : batcher.batches()) {
         if (s->array >= 0) {
-            EXPECT_EQ(s->mesh->layers[0], 2);
+            EXPECT_EQ(s->mesh->layers[2 * n], 2);
         }
     }
 }
@@ -96,13 +106,15 @@ protected:
     }
 };
 
-// Different textures of one size on still meshes of one block: once merged, one draw, and every
-// box still shows its own texture (far enough that the mip levels are read).
+// Different textures of one size and a mesh of colour only, still in one block: once merged, one
+// draw, and every box still shows its own texture (far enough that the mip levels are read).
 TEST_F(TextureArraysDrawTest, ABlockOfDifferentSameSizeTexturesIsOneDraw) {
     RenderFrame f = frame();
-    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}};
-    const std::vector<float> xs = {-6, -2, 2, 6};
-    for (size_t i = 0; i < xs.size(); ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 16, 16)));
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}, {1, 0, 1, 1}};
+    const std::vector<float> xs = {-8, -4, 0, 4, 8};
+    for (size_t i = 0; i < 4; ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 16, 16)));
+    f.meshes.push_back(boxAhead(xs[4], nullptr));  // colour only: a white layer
+    f.meshes.back().color = colours[4];
     SCOPED_TRACE("loose");
     expectColours(draw(f, 0), xs, colours);
     for (int i = 0; i < 40; ++i) draw(f, 0);
@@ -110,8 +122,8 @@ TEST_F(TextureArraysDrawTest, ABlockOfDifferentSameSizeTexturesIsOneDraw) {
     const int draws = renderer_->stats().drawCalls, drawn = renderer_->stats().meshesDrawn;
     SCOPED_TRACE("merged");
     expectColours(merged, xs, colours);
-    EXPECT_EQ(draws, drawsWithoutMeshes() + 1) << "four textures, one block, no shadows at quality 0";
-    EXPECT_EQ(drawn, 4);
+    EXPECT_EQ(draws, drawsWithoutMeshes() + 1) << "four textures and none, one block, no shadows at quality 0";
+    EXPECT_EQ(drawn, 5);
 }
 
 // A texture whose size is not a power of two keeps its own GL texture and batch, beside a block
