@@ -303,7 +303,7 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     }
     // A batch's casters are the front of its indices.
     for (const StaticBatch* b : batcher.batches()) {
-        if (!b->castShadows || b->unlit || !lf.intersectsSphere(b->center, b->radius)) continue;
+        if (!b->castShadows || b->unlit || !lf.intersectsBox(b->boundsMin, b->boundsMax)) continue;
         if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
             cast(*g, lightVp, std::min(g->indexCount, GLsizei(b->casterIndices)));
     }
@@ -427,7 +427,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
     }
     for (const StaticBatch* b : batcher.batches()) {
         if (!inMask(b->layer)) continue;
-        if (!view.frustum.intersectsSphere(b->center, b->radius)) {
+        if (!view.frustum.intersectsBox(b->boundsMin, b->boundsMax)) {
             stats.meshesCulled += int(b->members);
             cache.keep(b->texture, frameNo);
             continue;

@@ -110,6 +110,7 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     b.unlit = !layered && first.unlit;  // an array batch marks its unlit vertices instead
     b.castShadows = layered ? b.casterIndices > 0 : first.castShadows;
     b.layer = first.layer;
+    b.boundsMin = out->boundsMin, b.boundsMax = out->boundsMax;
     b.center = (out->boundsMin + out->boundsMax) * 0.5f;
     b.radius = (out->boundsMax - out->boundsMin).magnitude() * 0.5f;
     b.members = members.size();

@@ -34,6 +34,7 @@ struct StaticBatch {
     size_t casterIndices = 0;
     Vector3 center;  // bounding sphere, world space
     float radius = 0;
+    Vector3 boundsMin, boundsMax;  // world space
     size_t members = 0;  // meshes merged into it
 };
 
