@@ -475,7 +475,7 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, m->world.m);
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
             glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform2f(mu.texScale, m->textureScale.x, m->textureScale.y);
+            glUniform2f(mu.texScale, m->textureScale.x * v.slot.uvScaleX, m->textureScale.y * v.slot.uvScaleY);
         } else {
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, identity.m);
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, identity3);

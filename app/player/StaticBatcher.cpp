@@ -76,8 +76,10 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     for (size_t k : order) {
         const DrawMesh* d = members[k];
         const MeshData& m = *d->mesh;
+        Vector2 uvScale{1, 1};
         if (layered) {
             const int layer = (*slots)[k].layer;
+            uvScale = {(*slots)[k].uvScaleX, (*slots)[k].uvScaleY};
             out->layers.insert(out->layers.end(), m.positions.size(), float(d->unlit ? -1 - layer : layer));
             if (std::find(b.textures.begin(), b.textures.end(), d->texture) == b.textures.end())
                 b.textures.push_back(d->texture);
@@ -92,7 +94,7 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
                                     nm[1] * v.x + nm[4] * v.y + nm[7] * v.z,
                                     nm[2] * v.x + nm[5] * v.y + nm[8] * v.z});
             Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-            out->uvs.push_back({uv.x * d->textureScale.x, uv.y * d->textureScale.y});
+            out->uvs.push_back({uv.x * d->textureScale.x * uvScale.x, uv.y * d->textureScale.y * uvScale.y});
             Color c = i < m.colors.size() ? m.colors[i] : Color::white();
             out->colors.push_back({c.r * d->color.r, c.g * d->color.g, c.b * d->color.b, c.a * d->color.a});
         }

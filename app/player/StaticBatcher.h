@@ -19,6 +19,7 @@ namespace pv {
 // Where a texture lives in the renderer's texture arrays; array < 0: not in one (drawn on its own).
 struct TextureSlot {
     int array = -1, layer = -1;
+    float uvScaleX = 1, uvScaleY = 1;  // a texture repeated across its layer is sampled at this part of its uvs
 };
 
 struct StaticBatch {

@@ -17,6 +17,12 @@ bool hasPixels(const TextureData& t) {
     return t.painter || t.rgba.size() >= size_t(t.width) * size_t(t.height) * 4;
 }
 
+// Repeating textures this large or smaller (and not too small) share one array of this size,
+// each repeated to fill its layer: a texture repeated n times is sampled at 1/n of its uvs, which
+// reads the same texels, wraps the same and picks the same mip level (its mip levels are the
+// original's repeated).
+constexpr int kTiled = 256, kTiledMin = 32;
+
 int mipLevels(int w, int h) {
     int levels = 1;
     for (int s = std::max(w, h); s > 1; s >>= 1) ++levels;
@@ -29,7 +35,17 @@ bool TextureArrays::fits(const TextureData& t) {
     return powerOfTwo(t.width) && powerOfTwo(t.height) && t.width <= 2048 && t.height <= 2048;
 }
 
+TextureArrays::Kind TextureArrays::kindOf(const TextureData& t) {
+    const bool tiled = t.repeat && t.width >= kTiledMin && t.height >= kTiledMin && t.width <= kTiled && t.height <= kTiled;
+    return {tiled ? kTiled : t.width, tiled ? kTiled : t.height, t.repeat, t.filter};
+}
+
+bool TextureArrays::Kind::operator==(const Array& a) const {
+    return a.width == width && a.height == height && a.repeat == repeat && a.filter == filter;
+}
+
 int TextureArrays::arrayFor(const TextureData& t) {
+    const Kind k = kindOf(t);
     if (maxLayers_ == 0) {
         glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
         maxLayers_ = std::max(maxLayers_, 1);
@@ -37,13 +53,12 @@ int TextureArrays::arrayFor(const TextureData& t) {
     // The newest array of the kind with room; a full one (at the context's layer limit) starts another.
     for (int i = int(arrays_.size()) - 1; i >= 0; --i) {
         const Array& a = arrays_[size_t(i)];
-        if (a.width == t.width && a.height == t.height && a.repeat == t.repeat && a.filter == t.filter &&
-            (!a.freeLayers.empty() || a.reserved < maxLayers_))
+        if (k == a && (!a.freeLayers.empty() || a.reserved < maxLayers_))
             return i;
     }
     Array a;
-    a.width = t.width, a.height = t.height, a.repeat = t.repeat, a.filter = t.filter;
-    a.levels = t.filter ? mipLevels(t.width, t.height) : 1;
+    a.width = k.width, a.height = k.height, a.repeat = k.repeat, a.filter = k.filter;
+    a.levels = k.filter ? mipLevels(k.width, k.height) : 1;
     arrays_.push_back(std::move(a));
     return int(arrays_.size()) - 1;
 }
@@ -64,8 +79,7 @@ TextureSlot TextureArrays::place(const TexturePtr& texture, int64_t frame) {
     if (it != entries_.end()) {
         Entry& e = it->second;
         const Array& a = arrays_[size_t(e.slot.array)];
-        const bool sameKind = a.width == data->width && a.height == data->height && a.repeat == data->repeat &&
-                              a.filter == data->filter;
+        const bool sameKind = kindOf(*data) == a;
         if (sameTexture(e.owner, data) && sameKind) {
             if (e.version != data->version) e.version = data->version, e.uploaded = false;  // painted anew
             e.lastUsed = frame;
@@ -90,7 +104,8 @@ TextureSlot TextureArrays::place(const TexturePtr& texture, int64_t frame) {
     Entry& e = entries_[data.get()];
     e.owner = data;
     e.version = data->version;
-    e.slot = {ai, layer};
+    e.slot.array = ai, e.slot.layer = layer;
+    e.slot.uvScaleX = float(data->width) / float(a.width), e.slot.uvScaleY = float(data->height) / float(a.height);
     e.lastUsed = frame;
     return e.slot;
 }
@@ -188,19 +203,29 @@ void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool&
     const std::vector<uint8_t>& rgba = t.pixels();
     cutout = false;
     for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !cutout; i += 4) cutout = rgba[i] < 128;
+    // A smaller texture repeated across the layer (see kTiled).
+    std::vector<uint8_t> tiled;
+    const uint8_t* pixels = rgba.data();
+    if (a.width != t.width || a.height != t.height) {
+        tiled.resize(size_t(a.width) * size_t(a.height) * 4);
+        const size_t row = size_t(t.width) * 4;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; x += t.width)
+                std::copy_n(&rgba[size_t(y % t.height) * row], row, &tiled[(size_t(y) * size_t(a.width) + size_t(x)) * 4]);
+        pixels = tiled.data();
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, t.width, t.height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, a.width, a.height, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (a.levels > 1) {
         GLuint scratch = 0;
         glGenTextures(1, &scratch);
         glBindTexture(GL_TEXTURE_2D, scratch);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, a.width, a.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
         for (int level = 1; level < a.levels; ++level)
-            copyLevel(GL_TEXTURE_2D, scratch, 0, level, a.id, layer, std::max(1, t.width >> level),
-                      std::max(1, t.height >> level));
+            copyLevel(GL_TEXTURE_2D, scratch, 0, level, a.id, layer, std::max(1, a.width >> level),
+                      std::max(1, a.height >> level));
         glDeleteTextures(1, &scratch);
     }
     // The GL copy is what is drawn from now on (see GpuCache::upload).

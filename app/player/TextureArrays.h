@@ -1,7 +1,8 @@
 #pragma once
 // Mesh textures of one size, wrap and filter share a GL_TEXTURE_2D_ARRAY, one layer each, so a
 // merged batch of a block draws in one call whatever its members' textures (the layer goes per
-// vertex into the batch). A texture is first placed (a layer reserved, nothing painted), then
+// vertex into the batch). Small repeating textures are repeated across a larger layer and
+// sampled at a fraction of their uvs (TextureSlot's uv scale), which reads the same. A texture is first placed (a layer reserved, nothing painted), then
 // uploaded when something in view draws with it; its mipmaps are made as GpuCache makes a plain
 // texture's, so it looks the same. Layers of textures gone or unused for a while are given to
 // others; an array that runs out of layers is made larger with its layers copied over (its GL
@@ -66,6 +67,13 @@ private:
         bool uploaded = false, cutout = false;
         int64_t lastUsed = 0;
     };
+    // The array a texture goes into: its own size, or the shared size of small repeating ones.
+    struct Kind {
+        int width, height;
+        bool repeat, filter;
+        bool operator==(const Array& a) const;
+    };
+    static Kind kindOf(const TextureData& t);
     int arrayFor(const TextureData& t);
     void ensureStorage(Array& a);
     void uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout);

@@ -147,6 +147,50 @@ TEST_F(TextureArraysDrawTest, TexturesThatCannotJoinAnArrayStillDraw) {
     EXPECT_FALSE(TextureArrays::fits(*solid(colours[0], 3, 5)));
 }
 
+// A small repeating texture shares the larger layers of an array, repeated across its layer and
+// sampled at a part of its uvs: it shows as the same texture drawn the plain way (a size that is
+// not a power of two), cell for cell, its quadrants the right way round, loose and merged.
+TEST_F(TextureArraysDrawTest, SmallRepeatingTexturesShowTheSameInALargerLayer) {
+    // Quadrants: red top left, green top right, blue bottom left, yellow bottom right.
+    auto quadrants = [](int size) {
+        auto t = std::make_shared<TextureData>();
+        t->width = t->height = size;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const bool right = x >= size / 2, bottom = y >= size / 2;
+                t->rgba.insert(t->rgba.end(), {uint8_t(!bottom || right ? 255 : 0), uint8_t(right ? 255 : 0),
+                                               uint8_t(bottom && !right ? 255 : 0), 255});
+            }
+        return t;
+    };
+    auto small = quadrants(32), plain = quadrants(48);
+    EXPECT_TRUE(TextureArrays::fits(*small));
+    EXPECT_FALSE(TextureArrays::fits(*plain));
+    RenderFrame f = frame();
+    f.meshes = {texturedBox({10 - 0.8f, 0, 4}, small, 1), texturedBox({10 + 0.8f, 0, 4}, plain, 1)};
+    for (DrawMesh& m : f.meshes) m.textureScale = {2, 2};  // each face shows the texture 2 x 2 times
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 2, 320, 240);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        // The faces at z = 3.5, 59.4 pixels a metre: 4 x 4 cells of 14.8 pixels each.
+        const float cell = 59.4f / 4;
+        for (int cy = 0; cy < 4; ++cy)
+            for (int cx = 0; cx < 4; ++cx) {
+                const int y = int(120 - 29.7f + cell * (float(cy) + 0.5f));
+                const int xl = int(160 - 1.3f * 59.4f + cell * (float(cx) + 0.5f)), xr = xl + int(1.6f * 59.4f);
+                const Color a = p.at(xl, y), b = p.at(xr, y);
+                EXPECT_TRUE(near(a, b, 0.1f)) << "cell " << cx << "," << cy << ": " << a.r << "," << a.g << "," << a.b
+                                              << " / " << b.r << "," << b.g << "," << b.b;
+                if (cy == 0 && cx < 3) {
+                    EXPECT_FALSE(near(a, p.at(int(float(xl) + cell), y), 0.3f)) << "cells alternate";
+                }
+            }
+        EXPECT_TRUE(near(p.at(int(160 - 1.3f * 59.4f + cell * 0.5f), int(120 - 29.7f + cell * 0.5f)), Color::red(), 0.1f))
+            << "the top left cell shows the top left quadrant";
+    }
+}
+
 // Textures are freed when unused and others take their layers; an array that runs out of layers
 // is made anew, larger, with the layers it had copied over. Every box keeps its own colour,
 // loose and merged, before and after.
