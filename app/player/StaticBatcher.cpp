@@ -29,6 +29,10 @@ uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
     uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array))
                                  : mix(mixPointer(0, m.texture.get()), uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     h = mix(h, uint64_t(uint32_t(m.layer)));
+    // A mesh larger than a block (a street across the city, the shore) would make its block's
+    // batch as large, drawn wherever any of it is in view: the large ones share a batch of their own.
+    const MeshData& d = *m.mesh;
+    if ((d.boundsMax - d.boundsMin).magnitude() * maxScale(m.world) > blockSize) return mix(h, 0x6c61726765ull);
     h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
     return mix(h, uint64_t(int64_t(std::floor(m.world.m[14] / blockSize))));
 }
