@@ -738,6 +738,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.apply(PassState{});
     glBindVertexArray(0);
     r.gl.program(0);
+    // What was merged this frame and drawn nowhere loose gives up its loose GL copy now.
+    for (const MeshPtr& m : r.batcher.mergedThisFrame()) r.cache.releaseUnless(m, r.frameNo);
     if (r.frameNo % 120 == 0) {
         r.cache.evict(r.frameNo, evictAfterFrames);
         r.arrays.evict(r.frameNo, evictAfterFrames);

@@ -73,6 +73,15 @@ void GpuCache::keep(const TexturePtr& data, int64_t frame) {
         it->second.lastUsed = frame;
 }
 
+void GpuCache::releaseUnless(const MeshPtr& data, int64_t frame) {
+    if (!data) return;
+    auto it = meshes_.find(data.get());
+    // A batch's own mesh (its vertices let go) could not be uploaded again: never freed here.
+    if (it == meshes_.end() || it->second.lastUsed == frame || data->positions.empty()) return;
+    release(it->second.gpu);
+    meshes_.erase(it);
+}
+
 template <class Map>
 void GpuCache::evictFrom(Map& map, int64_t frame, int afterFrames) {
     for (auto it = map.begin(); it != map.end();) {

@@ -40,6 +40,8 @@ public:
     // Marks an uploaded texture used this frame without uploading anything: a mesh out of view
     // keeps its texture's GL copy, which could only be painted again once freed.
     void keep(const TexturePtr& data, int64_t frame);
+    // Frees the mesh's GL copy unless it was drawn in `frame` (a mesh now drawn merged into a batch).
+    void releaseUnless(const MeshPtr& data, int64_t frame);
     // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
     void evict(int64_t frame, int afterFrames);
     void clear();

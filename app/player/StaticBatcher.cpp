@@ -126,6 +126,7 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
 
 void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
     ++frame_;
+    first_ = meshes.empty() ? nullptr : meshes.data();
     sortIntoGroups(meshes);
     refreshBatches();
 }
@@ -162,9 +163,13 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
     std::swap(stillFor_, stillForNext_);
 }
 
-// A group whose members changed is merged again; groups left empty and batches unused this frame go.
+// A group whose members changed is merged again (or, past this frame's merges, drawn loose until
+// its turn); groups left empty and batches unused this frame go.
 void StaticBatcher::refreshBatches() {
     current_.clear();
+    merged_.clear();
+    int merges = 0;
+    bool waiting = false;
     for (auto it = groups_.begin(); it != groups_.end();) {
         const uint64_t key = it->first;
         Group& g = it->second;
@@ -174,14 +179,23 @@ void StaticBatcher::refreshBatches() {
         }
         Cached& c = cache_[key];
         if (!c.batch.mesh || c.signature != g.signature) {
+            if (mergesPerFrame > 0 && merges >= mergesPerFrame) {
+                for (const DrawMesh* m : g.members) loose_.push_back(uint32_t(m - first_));
+                waiting = true;
+                ++it;
+                continue;  // its old batch, if any, is unused this frame and goes
+            }
+            ++merges;
             c.batch = merge(g.members, &g.slots);
             c.signature = g.signature;
             ++rebuilds;
+            for (const DrawMesh* m : g.members) merged_.push_back(m->mesh);
         }
         c.lastUsed = frame_;
         current_.push_back(&c.batch);
         ++it;
     }
+    if (waiting) std::sort(loose_.begin(), loose_.end());
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastUsed != frame_)
             it = cache_.erase(it);

@@ -43,6 +43,10 @@ class StaticBatcher {
   public:
     int settleFrames = 30;  // frames unchanged before a mesh is merged
     float blockSize = 64;   // metres: batches are culled per block of this size
+    // Batches merged in one frame at most (0: no limit): what waits its turn is drawn loose, so
+    // the merged copies of a whole city are not all made (and held beside the loose GL copies)
+    // in one frame.
+    int mergesPerFrame = 8;
     // Where each mesh's texture lives (see TextureArrays): meshes whose textures share an array
     // share a batch, each vertex with its layer, whatever their lighting and shadow casting. A
     // null texture may be placed too (a white layer). Unset: one batch per texture.
@@ -55,6 +59,8 @@ class StaticBatcher {
     // Indices into the meshes given to update() of those drawn one by one.
     const std::vector<uint32_t>& loose() const { return loose_; }
     size_t batchCount() const { return current_.size(); }
+    // The members of the batches merged this frame: their loose GL copies are no longer drawn.
+    const std::vector<MeshPtr>& mergedThisFrame() const { return merged_; }
     // Batches built since the start: stays flat while nothing moves in or out of them.
     int64_t rebuilds = 0;
 
@@ -81,6 +87,8 @@ class StaticBatcher {
     std::unordered_map<uint64_t, Cached> cache_;
     std::vector<const StaticBatch*> current_;
     std::vector<uint32_t> loose_;
+    std::vector<MeshPtr> merged_;
+    const DrawMesh* first_ = nullptr;  // this frame's meshes, for the loose indices of waiting groups
     int64_t frame_ = 0;
 };
 

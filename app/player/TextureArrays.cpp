@@ -22,6 +22,10 @@ bool hasPixels(const TextureData& t) {
 // reads the same texels, wraps the same and picks the same mip level (its mip levels are the
 // original's repeated).
 constexpr int kTiled = 256, kTiledMin = 32;
+// An array with storage for this many layers or fewer is made larger when it runs out (its layers
+// copied over); a larger one is not (the old and new storage would both be held while copying),
+// and the next texture of its kind starts another array.
+constexpr int kGrowUpTo = 32;
 
 int mipLevels(int w, int h) {
     int levels = 1;
@@ -50,10 +54,11 @@ int TextureArrays::arrayFor(const TextureData& t) {
         glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &maxLayers_);
         maxLayers_ = std::max(maxLayers_, 1);
     }
-    // The newest array of the kind with room; a full one (at the context's layer limit) starts another.
+    // The newest array of the kind with room; when all are full, another.
     for (int i = int(arrays_.size()) - 1; i >= 0; --i) {
         const Array& a = arrays_[size_t(i)];
-        if (k == a && (!a.freeLayers.empty() || a.reserved < maxLayers_))
+        const bool room = a.reserved < maxLayers_ && (!a.id || a.reserved < a.capacity || a.capacity <= kGrowUpTo);
+        if (k == a && (!a.freeLayers.empty() || room))
             return i;
     }
     Array a;
@@ -168,11 +173,13 @@ void TextureArrays::clear() {
     entries_.clear();
 }
 
-// Storage for every layer handed out, with room for a few more; a larger one gets the uploaded
-// layers of the old, every mip level, copied over on the GPU.
+// Storage for every layer handed out, with room for a few more; a larger one (only ever made for
+// a small array, see kGrowUpTo) gets the uploaded layers of the old, every mip level, copied over
+// on the GPU. The first storage is made at the first upload, by when a frame has placed every
+// texture of the meshes that stand still.
 void TextureArrays::ensureStorage(Array& a) {
     if (a.id && a.capacity >= a.reserved) return;
-    const int capacity = std::min(std::max(a.reserved + a.reserved / 4 + 2, a.capacity * 3 / 2), int(maxLayers_));
+    const int capacity = std::min(std::max(a.reserved + a.reserved / 8 + 2, a.capacity * 3 / 2), int(maxLayers_));
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);

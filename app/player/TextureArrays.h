@@ -5,8 +5,8 @@
 // sampled at a fraction of their uvs (TextureSlot's uv scale), which reads the same. A texture is first placed (a layer reserved, nothing painted), then
 // uploaded when something in view draws with it; its mipmaps are made as GpuCache makes a plain
 // texture's, so it looks the same. Layers of textures gone or unused for a while are given to
-// others; an array that runs out of layers is made larger with its layers copied over (its GL
-// name changes: ask for it when binding). Textures that do not fit (sizes not a power of two) keep
+// others; a small array that runs out of layers is made larger with its layers copied over (its
+// GL name changes: ask for it when binding), a large one is followed by another of its kind. Textures that do not fit (sizes not a power of two) keep
 // the plain path (GpuCache::texture). Needs a current GL ES 3.0 context.
 #include <GLES3/gl3.h>
 

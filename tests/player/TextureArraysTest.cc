@@ -254,5 +254,28 @@ TEST_F(TextureArraysDrawTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
     expectColours(back, xs, colours);
 }
 
+// A large array that runs out of layers is not copied into a larger one: the textures that come
+// later start another array of their kind, and draw right, loose and merged.
+TEST_F(TextureArraysDrawTest, ALargeFullArrayIsFollowedByAnother) {
+    RenderFrame f = frame();
+    std::vector<TexturePtr> behind;
+    for (int i = 0; i < 40; ++i) behind.push_back(solid({float(i) / 40, 0.5f, 0.5f, 1}, 64, 64));
+    for (const TexturePtr& t : behind) f.meshes.push_back(texturedBox({10, 0, -20}, t));  // placed, out of view
+    const std::vector<float> xs = {-6, -2, 2, 6};
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}};
+    f.meshes.push_back(boxAhead(xs[0], solid(colours[0], 64, 64)));
+    const size_t arrays = renderer_->arrays().arrayCount();
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    for (size_t i = 1; i < xs.size(); ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 64, 64)));
+    for (int i = 0; i < 20; ++i) f.meshes.push_back(texturedBox({10, 0, -20}, solid({0.5f, float(i) / 20, 0.5f, 1}, 64, 64)));
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        expectColours(p, xs, colours);
+    }
+    EXPECT_GT(renderer_->arrays().arrayCount(), arrays);
+}
+
 }  // namespace
 }  // namespace pv::test
