@@ -222,8 +222,11 @@ int run(const Options& o) {
     if (!o.script.empty()) return runScriptFile(engine, o.script, std::cout);
     int rc = runMode(engine, o);
     engine.shutdown();
-    if (std::string unsaved = engine.store().unsavedReport(); !unsaved.empty())
+    // Progress the player made and that is not on disk: the run did not do what it said.
+    if (std::string unsaved = engine.store().unsavedReport(); !unsaved.empty()) {
         std::fprintf(stderr, "error: %s\n", unsaved.c_str());
+        if (rc == exitOk) rc = exitFailed;
+    }
     return rc;
 }
 

@@ -464,7 +464,7 @@ def level3():
         car("Ambulance", [92, 0, 34.5], 270, "#f4f4f4", 2, solid=False),
         obj("Stretcher", [mesh({"mesh": "box", "size": [0.8, 0.9, 2.0]}, mat("CareerStretcher", "#e8e8f0"))],
             pos=[88, 0.15, 34.5]),
-        obj("SkipCanvas", [full(), comp("Canvas", sortingOrder=40)], [
+        obj("SkipCanvas", [full(), comp("Canvas", screenMatchMode="Expand", sortingOrder=40)], [
             button("Skip", "Skip", (-130, -60), [bind(L + "/AmbulanceCutscene", "Cutscen", "skip"),
                                                  bind(L + "/AmbulanceCutscene", "BusRelease", "Release")],
                    color="#2f80ed", size=(200, 70), icon_name="next", amin=(1, 1)),
@@ -732,7 +732,7 @@ def hud():
         icon(icon_name, (-142, 0), 34) if icon_name else label("Label", label_text, (-128, 0), (80, 40), 20,
                                                                bold=True),
     ], active=False)
-    return obj("HUD", [comp("RectTransform"), comp("Canvas", sortingOrder=10)], [
+    return obj("HUD", [comp("RectTransform"), comp("Canvas", screenMatchMode="Expand", sortingOrder=10)], [
         obj("NavMarkers", [full(), comp("NavigationMarker", markerSprite={"type": "arrow", "direction": "down"},
                                         markerSize=[40, 40], edgeMargin=48)]),
         obj("LevelBox", [rect((0, 1), None, (118, -50), (200, 72)), image(BOX, {"type": "roundrect"})], [
@@ -805,7 +805,7 @@ def fire_controls():
                                onRelease=[bind(C, "WaterCannon", "Spray", False)])],
                 [icon("water", (0, 14), 80), label("Label", "SPRAY", (0, -52), (160, 40), 24, bold=True)]),
         ], active=False))
-    return obj("FireControls", [comp("RectTransform"), comp("Canvas", sortingOrder=12)], panels, layer="UI")
+    return obj("FireControls", [comp("RectTransform"), comp("Canvas", screenMatchMode="Expand", sortingOrder=12)], panels, layer="UI")
 
 
 def panels():
@@ -840,12 +840,12 @@ def panels():
     ], size=(640, 520))
     no_internet = obj("NoInternet", [rect((0.5, 0), None, (0, 120), (520, 80)), image("#b03030e8", {"type": "roundrect"})],
                       [label("Label", "No internet connection", (0, 0), (500, 60), 30, bold=True)], active=False)
-    return obj("Panels", [comp("RectTransform"), comp("Canvas", sortingOrder=30)],
+    return obj("Panels", [comp("RectTransform"), comp("Canvas", screenMatchMode="Expand", sortingOrder=30)],
                [instructions, complete, fail, pause, no_internet], layer="UI")
 
 
 def fade():
-    return obj("FadeCanvas", [comp("RectTransform"), comp("Canvas", sortingOrder=50)], [
+    return obj("FadeCanvas", [comp("RectTransform"), comp("Canvas", screenMatchMode="Expand", sortingOrder=50)], [
         obj("Fade", [full(), image("#000000", raycast=False), comp("FadeOverlay", image="FadeCanvas/Fade", duration=1.2)],
             active=False),
     ], layer="UI")

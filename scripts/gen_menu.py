@@ -428,7 +428,7 @@ def menu_canvas():
                                 "Ten missions across the city")
     parking_buttons = level_grid("Parking", 40, 10, (96, 84), 16, "SelectParkingLevel", "PARKING",
                                  "Park in the marked bay")
-    return obj("MenuCanvas", [fill(), {"component": "Canvas", "sortingOrder": 10}], [
+    return obj("MenuCanvas", [fill(), {"component": "Canvas", "screenMatchMode": "Expand", "sortingOrder": 10}], [
         main_panel(),
         garage_panel(),
         obj("MainPromo", [fill()], MAIN_ADS),
@@ -514,7 +514,7 @@ def notices():
     ])], active=True)
     # Later ones draw over earlier ones: the quit panel over the privacy notice (the back key opens
     # it from there too), and the no-internet notice over whatever asked for it.
-    return obj("NoticeCanvas", [fill(), {"component": "Canvas", "sortingOrder": 45}], [
+    return obj("NoticeCanvas", [fill(), {"component": "Canvas", "screenMatchMode": "Expand", "sortingOrder": 45}], [
         daily_gift(), not_enough, privacy, quit_panel, no_internet], layer="UI")
 
 

@@ -54,6 +54,14 @@ std::string FrameStats::report() const {
                   "frames %zu: frame time median %.2f ms, p99 %.2f ms; cpu median %.2f ms, p99 %.2f ms\n",
                   count(), f.median, f.p99, c.median, c.p99);
     std::string out = buf;
+    if (!startStages_.empty()) {
+        out += "start-up, after the program started:";
+        for (const auto& [stage, ms] : startStages_) {
+            std::snprintf(buf, sizeof buf, " %s %.0f ms,", stage.c_str(), ms);
+            out += buf;
+        }
+        out.back() = '\n';
+    }
     if (firstSceneFrames_.empty()) return out;
     out += "first frame of each scene after the program started:";
     for (const auto& [name, ms] : firstSceneFrames_) {

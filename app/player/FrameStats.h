@@ -31,6 +31,9 @@ public:
     // The scene a frame showed, `msSinceStart` after the program started: the first frame of each
     // scene is kept (the time to the first menu frame, for one).
     void sceneShown(const std::string& scene, double msSinceStart);
+    // A step of the start-up done `msSinceStart` after the program started (the window, the
+    // renderer, the first frame), printed in the report in the order given.
+    void startStage(const char* stage, double msSinceStart) { startStages_.emplace_back(stage, msSinceStart); }
     size_t count() const { return cpu_.size(); }
     TimingSummary cpu() const { return summarise(cpu_); }
     TimingSummary frame() const { return summarise(frame_); }
@@ -41,7 +44,7 @@ public:
 
 private:
     std::vector<double> cpu_, frame_;
-    std::vector<std::pair<std::string, double>> firstSceneFrames_;
+    std::vector<std::pair<std::string, double>> firstSceneFrames_, startStages_;
     std::vector<DrawUI> overlay_;
     double windowCpu_ = 0, windowFrame_ = 0;
     int windowFrames_ = 0, drawCalls_ = 0;

@@ -23,10 +23,11 @@ using namespace shaders;
 
 namespace {
 
-// A colour framebuffer with depth, optionally multisampled.
+// A colour framebuffer, with depth unless only drawn over flat (the UI on a resolved scene),
+// optionally multisampled.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    bool colorIsTexture = false;
+    bool colorIsTexture = false, hasDepth = true;
     int w = 0, h = 0, samples = 0;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -35,10 +36,11 @@ struct Target {
         if (depth) glDeleteRenderbuffers(1, &depth);
         *this = Target{};
     }
-    bool ensure(int width, int height, int msaa, bool texture) {
-        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture) return true;
+    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true) {
+        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth)
+            return true;
         release();
-        w = width, h = height, samples = msaa, colorIsTexture = texture;
+        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (texture) {
@@ -56,10 +58,12 @@ struct Target {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
         }
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (withDepth) {
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 };
@@ -139,6 +143,7 @@ struct GlRenderer::Impl {
     GLuint white = 0, atlas = 0, shadowTex = 0, shadowFbo = 0, uiVao = 0, uiVbo = 0, particleVao = 0,
            particleVbo = 0;
     int shadowSize = 0;
+    GLsync lastFrame = nullptr;  // set as the frame before this one was issued
     size_t uiVboBytes = 0, particleVboBytes = 0;
     Target scene, final;
     int64_t frameNo = 0;
@@ -156,6 +161,7 @@ struct GlRenderer::Impl {
     std::vector<const DrawCamera*> cameras;
 
     ~Impl() {
+        if (lastFrame) glDeleteSync(lastFrame);
         GLuint textures[] = {white, atlas, shadowTex};
         glDeleteTextures(3, textures);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -193,6 +199,22 @@ struct GlRenderer::Impl {
         size_t offset;
     };
     static void makeStreamingArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<Attribute> attributes);
+
+    // At most one frame waits in the driver while the next is issued: a software driver keeps
+    // each queued frame's binned triangles (tens of MB a frame in the city) until it is drawn, so
+    // frames issued faster than drawn (no vsync, a screenshot run) would pile them up. A browser
+    // paces the page's frames itself and allows no waiting on a fence (WebGL 2's longest wait is 0).
+#ifdef __EMSCRIPTEN__
+    static constexpr bool kFenceFrames = false;
+#else
+    static constexpr bool kFenceFrames = true;
+#endif
+    void waitForLastFrame() {
+        if (!lastFrame) return;
+        glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
+        glDeleteSync(lastFrame);
+        lastFrame = nullptr;
+    }
 
     void ensureShadowMap(int size) {
         if (shadowTex && shadowSize == size) return;
@@ -703,6 +725,7 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
 void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int width, int height,
                         const std::vector<DrawUI>* overlay) {
     Impl& r = *impl_;
+    r.waitForLastFrame();
     r.stats = RendererStats{};
     ++r.frameNo;
     width = std::max(width, 1), height = std::max(height, 1);
@@ -710,17 +733,26 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     int samples = std::min(q.msaaSamples, r.maxSamples);
     float scale = samples > 0 ? 1.0f : std::clamp(q.renderScale, 0.25f, 1.0f);
     int sw = std::max(1, int(std::lround(width * scale))), sh = std::max(1, int(std::lround(height * scale)));
-    r.final.ensure(width, height, 0, true);
     // A frame without cameras (a splash, a loading screen) is UI on black at full resolution.
     bool separateScene = !frame.cameras.empty() && (samples > 0 || sw != width || sh != height);
     if (!separateScene) sw = width, sh = height;
+    // Over a scene drawn apart the final target only takes the resolve and the UI: no depth.
+    r.final.ensure(width, height, 0, true, !separateScene);
     // A scaled scene is a texture, a multisampled one a renderbuffer (see resolveScene).
     if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
     r.gl.forget();  // the targets above bound framebuffers of their own
 
     FrameLight light = r.frameLight(frame, q);
     r.sortCameras(frame);
+    const int64_t rebuilds = r.batcher.rebuilds;
     r.batcher.update(frame.meshes);
+    // Meshes merged this frame keep no loose GL copy beside their batch's: freed before the new
+    // batches are uploaded, so the two are never held together.
+    if (r.batcher.rebuilds != rebuilds) {
+        for (uint32_t i : r.batcher.loose()) r.cache.keep(frame.meshes[i].mesh, r.frameNo);
+        for (const StaticBatch* b : r.batcher.batches()) r.cache.keep(b->mesh, r.frameNo);
+        r.cache.releaseMeshesUnused(r.frameNo);
+    }
     // Every batch is uploaded as it is made and kept while it lasts; its vertices live on the GPU only.
     for (const StaticBatch* b : r.batcher.batches()) r.cache.uploadAndRelease(b->mesh, r.frameNo);
     r.shadowPass(frame, q, light);
@@ -738,23 +770,31 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.apply(PassState{});
     glBindVertexArray(0);
     r.gl.program(0);
-    // What was merged this frame and drawn nowhere loose gives up its loose GL copy now.
-    for (const MeshPtr& m : r.batcher.mergedThisFrame()) r.cache.releaseUnless(m, r.frameNo);
     if (r.frameNo % 120 == 0) {
         r.cache.evict(r.frameNo, evictAfterFrames);
         r.arrays.evict(r.frameNo, evictAfterFrames);
     }
+    if (Impl::kFenceFrames) r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats_ = r.stats;
 }
 
+// The final target drawn over the window's framebuffer with the upscale program: a blit would be
+// the same picture, but a software driver compiles its blit shaders on first use (tens of ms
+// before the first frame shows), while the program is already built.
 void GlRenderer::present(int dw, int dh) {
     Impl& r = *impl_;
     if (!r.final.fbo) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, r.final.w, r.final.h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      dw == r.final.w && dh == r.final.h ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glUseProgram(r.upscale.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.final.color);
+    const GLint filter = dw == r.final.w && dh == r.final.h ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(0);
+    r.gl.forget();
 }
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

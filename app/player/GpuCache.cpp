@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/player/Mipmaps.h"
+
 namespace pv {
 
 namespace {
@@ -73,13 +75,11 @@ void GpuCache::keep(const TexturePtr& data, int64_t frame) {
         it->second.lastUsed = frame;
 }
 
-void GpuCache::releaseUnless(const MeshPtr& data, int64_t frame) {
+void GpuCache::keep(const MeshPtr& data, int64_t frame) {
     if (!data) return;
     auto it = meshes_.find(data.get());
-    // A batch's own mesh (its vertices let go) could not be uploaded again: never freed here.
-    if (it == meshes_.end() || it->second.lastUsed == frame || data->positions.empty()) return;
-    release(it->second.gpu);
-    meshes_.erase(it);
+    if (it != meshes_.end() && sameOwner(it->second.owner, data) && it->second.version == data->version)
+        it->second.lastUsed = frame;
 }
 
 template <class Map>
@@ -98,6 +98,8 @@ void GpuCache::evict(int64_t frame, int afterFrames) {
     evictFrom(meshes_, frame, afterFrames);
     evictFrom(textures_, frame, afterFrames);
 }
+
+void GpuCache::releaseMeshesUnused(int64_t frame) { evictFrom(meshes_, frame, 0); }
 
 void GpuCache::clear() {
     for (auto& [k, e] : meshes_) release(e.gpu);
@@ -188,12 +190,13 @@ void GpuCache::upload(const TextureData& t, GpuTexture& tex) {
     glGenTextures(1, &tex.id);
     glBindTexture(GL_TEXTURE_2D, tex.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexStorage2D(GL_TEXTURE_2D, t.filter ? mipLevels(t.width, t.height) : 1, GL_RGBA8, t.width, t.height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (t.filter) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(rgba, t.width, t.height);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {

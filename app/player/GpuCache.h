@@ -40,10 +40,14 @@ public:
     // Marks an uploaded texture used this frame without uploading anything: a mesh out of view
     // keeps its texture's GL copy, which could only be painted again once freed.
     void keep(const TexturePtr& data, int64_t frame);
-    // Frees the mesh's GL copy unless it was drawn in `frame` (a mesh now drawn merged into a batch).
-    void releaseUnless(const MeshPtr& data, int64_t frame);
+    // Marks an uploaded mesh used this frame without uploading anything (see releaseMeshesUnused).
+    void keep(const MeshPtr& data, int64_t frame);
     // Frees copies unused for more than `afterFrames` frames and those whose data has been freed.
     void evict(int64_t frame, int afterFrames);
+    // Frees the GL copies of meshes not marked used in `frame`: the loose copies of meshes just
+    // merged into batches go at once instead of after the eviction time (they would stay beside
+    // their batch's copy). A mesh drawn again later is uploaded again from its data.
+    void releaseMeshesUnused(int64_t frame);
     void clear();
 
     size_t meshCount() const { return meshes_.size(); }

@@ -112,6 +112,8 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     // In the window the player closes interstitials; screenshot runs let them end by themselves.
     if (!screenshotRun && !adSimulationOverrides().autoClose) adSimulationOverrides().autoClose = false;
 
+    FrameStats stats;
+    stats.startStage("engine", msSince(g_programStart));
     GlContext ctx;
     GlContextOptions co;
     co.width = o.width, co.height = o.height, co.fullscreen = o.fullscreen;
@@ -121,11 +123,13 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         std::fprintf(stderr, "parvolo: %s\n", error.c_str());
         return kPlayerNoDisplay;
     }
+    stats.startStage("window", msSince(g_programStart));
     GlRenderer renderer;
     if (!renderer.init(&error, &warning)) {
         std::fprintf(stderr, "parvolo: OpenGL ES 3.0 renderer cannot start: %s\n", error.c_str());
         return kPlayerNoDisplay;
     }
+    stats.startStage("renderer", msSince(g_programStart));
     if (!warning.empty()) engine.log().warning(warning);
     if (o.quality >= 0) engine.application().quality.setQualityLevel(o.quality);
 
@@ -138,7 +142,6 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
     SDL_DisplayMode mode{};
     int refresh = SDL_GetCurrentDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
 
-    FrameStats stats;
     bool showStats = o.stats, running = true, shotRequested = false;
     long framesDone = 0;
     int exitCode = kPlayerOk;
@@ -189,10 +192,12 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         frame.windowWidth = engine.screenWidth();
         frame.windowHeight = engine.screenHeight();
         const auto& q = renderQualityFor(engine.application().quality.level());
+        if (framesDone == 0) stats.startStage("first engine frame", msSince(g_programStart));
         renderer.render(frame, q, dw, dh, showStats ? &stats.overlay(dw) : nullptr);
         const double cpuMs = msSince(start);
         renderer.present(dw, dh);
         ctx.swap();
+        if (framesDone == 0) stats.startStage("first frame shown", msSince(g_programStart));
         ++framesDone;
 
         if (shotRequested) {

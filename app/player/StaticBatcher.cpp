@@ -167,7 +167,6 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
 // its turn); groups left empty and batches unused this frame go.
 void StaticBatcher::refreshBatches() {
     current_.clear();
-    merged_.clear();
     int merges = 0;
     bool waiting = false;
     for (auto it = groups_.begin(); it != groups_.end();) {
@@ -189,7 +188,6 @@ void StaticBatcher::refreshBatches() {
             c.batch = merge(g.members, &g.slots);
             c.signature = g.signature;
             ++rebuilds;
-            for (const DrawMesh* m : g.members) merged_.push_back(m->mesh);
         }
         c.lastUsed = frame_;
         current_.push_back(&c.batch);

@@ -59,8 +59,6 @@ class StaticBatcher {
     // Indices into the meshes given to update() of those drawn one by one.
     const std::vector<uint32_t>& loose() const { return loose_; }
     size_t batchCount() const { return current_.size(); }
-    // The members of the batches merged this frame: their loose GL copies are no longer drawn.
-    const std::vector<MeshPtr>& mergedThisFrame() const { return merged_; }
     // Batches built since the start: stays flat while nothing moves in or out of them.
     int64_t rebuilds = 0;
 
@@ -87,7 +85,6 @@ class StaticBatcher {
     std::unordered_map<uint64_t, Cached> cache_;
     std::vector<const StaticBatch*> current_;
     std::vector<uint32_t> loose_;
-    std::vector<MeshPtr> merged_;
     const DrawMesh* first_ = nullptr;  // this frame's meshes, for the loose indices of waiting groups
     int64_t frame_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/player/Mipmaps.h"
+
 namespace pv {
 
 namespace {
@@ -26,12 +28,6 @@ constexpr int kTiled = 256, kTiledMin = 32;
 // copied over); a larger one is not (the old and new storage would both be held while copying),
 // and the next texture of its kind starts another array.
 constexpr int kGrowUpTo = 32;
-
-int mipLevels(int w, int h) {
-    int levels = 1;
-    for (int s = std::max(w, h); s > 1; s >>= 1) ++levels;
-    return levels;
-}
 
 }  // namespace
 
@@ -194,7 +190,7 @@ void TextureArrays::ensureStorage(Array& a) {
         for (int layer = 0; layer < std::min(a.capacity, int(a.filled.size())); ++layer) {
             if (!a.filled[size_t(layer)]) continue;
             for (int level = 0; level < a.levels; ++level)
-                copyLevel(GL_TEXTURE_2D_ARRAY, a.id, layer, level, id, layer, std::max(1, a.width >> level),
+                copyLevel(a.id, layer, level, id, layer, std::max(1, a.width >> level),
                           std::max(1, a.height >> level));
         }
         glDeleteTextures(1, &a.id);
@@ -204,8 +200,8 @@ void TextureArrays::ensureStorage(Array& a) {
     a.capacity = capacity;
 }
 
-// Level 0 from the pixels; the mip levels as glGenerateMipmap makes them for a plain texture
-// (made on a scratch one and copied in: generating them on the array would redo every layer).
+// Level 0 from the pixels, then each mip level made from the one above (generating them on the
+// array would redo every layer).
 void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout) {
     const std::vector<uint8_t>& rgba = t.pixels();
     cutout = false;
@@ -224,37 +220,29 @@ void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool&
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
     glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, a.width, a.height, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    if (a.levels > 1) {
-        GLuint scratch = 0;
-        glGenTextures(1, &scratch);
-        glBindTexture(GL_TEXTURE_2D, scratch);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, a.width, a.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        for (int level = 1; level < a.levels; ++level)
-            copyLevel(GL_TEXTURE_2D, scratch, 0, level, a.id, layer, std::max(1, a.width >> level),
-                      std::max(1, a.height >> level));
-        glDeleteTextures(1, &scratch);
+    // The mip levels as GpuCache makes a plain texture's (Mipmaps.h).
+    std::vector<uint8_t> level(pixels, pixels + size_t(a.width) * size_t(a.height) * 4);
+    int w = a.width, h = a.height;
+    for (int l = 1; l < a.levels; ++l) {
+        level = halveRgba(level, w, h, w, h);
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
     }
     // The GL copy is what is drawn from now on (see GpuCache::upload).
     t.dropPixels();
 }
 
-// One mip level of a plain texture or an array layer into an array layer, through a read
-// framebuffer; the framebuffer read from before is bound again after.
-void TextureArrays::copyLevel(GLenum fromTarget, GLuint from, int fromLayer, int level, GLuint to, int toLayer,
-                              int w, int h) {
+// One mip level of an array layer into a layer of another array, through a read framebuffer; the
+// framebuffer read from before is bound again after.
+void TextureArrays::copyLevel(GLuint from, int fromLayer, int level, GLuint to, int toLayer, int w, int h) {
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     if (!readFbo_) glGenFramebuffers(1, &readFbo_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-    if (fromTarget == GL_TEXTURE_2D)
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, level);
-    else
-        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from, level, fromLayer);
+    glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, from, level, fromLayer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, to);
     glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, toLayer, 0, 0, w, h);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
 }
 

@@ -4,7 +4,7 @@
 // vertex into the batch). Small repeating textures are repeated across a larger layer and
 // sampled at a fraction of their uvs (TextureSlot's uv scale), which reads the same. A texture is first placed (a layer reserved, nothing painted), then
 // uploaded when something in view draws with it; its mipmaps are made as GpuCache makes a plain
-// texture's, so it looks the same. Layers of textures gone or unused for a while are given to
+// texture's (Mipmaps.h), so it looks the same. Layers of textures gone or unused for a while are given to
 // others; a small array that runs out of layers is made larger with its layers copied over (its
 // GL name changes: ask for it when binding), a large one is followed by another of its kind. Textures that do not fit (sizes not a power of two) keep
 // the plain path (GpuCache::texture). Needs a current GL ES 3.0 context.
@@ -77,7 +77,7 @@ private:
     int arrayFor(const TextureData& t);
     void ensureStorage(Array& a);
     void uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout);
-    void copyLevel(GLenum fromTarget, GLuint from, int fromLayer, int level, GLuint to, int toLayer, int w, int h);
+    void copyLevel(GLuint from, int fromLayer, int level, GLuint to, int toLayer, int w, int h);
 
     std::vector<Array> arrays_;
     std::unordered_map<const TextureData*, Entry> entries_;

@@ -89,7 +89,9 @@ void Engine::heldFrame(double realDt) {
 void Engine::gameFrame(double realDt) {
     time_.frameCount++;
     time_.realtimeSinceStartup += realDt;
-    time_.unscaledDeltaTime = float(std::min<double>(realDt, time_.maximumDeltaTime));
+    const double dt = std::min<double>(realDt, time_.maximumDeltaTime);
+    time_.unscaledDeltaTime = float(dt);
+    time_.frames60 = float(dt * 60.0);  // exactly 1 for dt = 1.0 / 60
     time_.unscaledTime += time_.unscaledDeltaTime;
     time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
     time_.time += time_.deltaTime;

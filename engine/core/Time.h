@@ -18,6 +18,10 @@ public:
     double fixedTime = 0;
     int64_t frameCount = 0;
     int targetFrameRate = 60;
+    // This frame's length in frames of 1/60 s (unscaled): 1 at 60 fps, 3 at 20 fps. Steps the game
+    // takes "per frame" were tuned at 60 fps; scaled by this they keep their pace in seconds at any
+    // frame rate, and at fixed 1/60 s frames they are exactly what they were.
+    float frames60 = 1;
     bool inFixedStep = false;
     // Interpolation factor between the last two physics steps, for drawing.
     float fixedAlpha = 1.0f;

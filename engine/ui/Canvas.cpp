@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -13,11 +14,13 @@ PV_COMPONENT(Canvas) {
     t.field("sortingOrder", &Canvas::sortingOrder)
         .field("overrideSorting", &Canvas::overrideSorting)
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
-float Canvas::scaleFor(int w, int h, Vector2 reference, float match) {
+float Canvas::scaleFor(int w, int h, Vector2 reference, float match, ScreenMatchMode mode) {
     if (w <= 0 || h <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    if (mode == ScreenMatchMode::Expand) return std::min(float(w) / reference.x, float(h) / reference.y);
     float lw = std::log2(float(w) / reference.x);
     float lh = std::log2(float(h) / reference.y);
     return std::exp2(Mathf::lerp(lw, lh, match));
@@ -26,7 +29,8 @@ float Canvas::scaleFor(int w, int h, Vector2 reference, float match) {
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     Engine& e = engine();
-    return scaleFor(e.screenWidth(), e.screenHeight(), root->referenceResolution, root->matchWidthOrHeight);
+    return scaleFor(e.screenWidth(), e.screenHeight(), root->referenceResolution, root->matchWidthOrHeight,
+                    root->screenMatchMode);
 }
 
 Vector2 Canvas::canvasSize() const {

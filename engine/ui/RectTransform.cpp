@@ -60,7 +60,8 @@ UiFrame RectTransform::layoutIn(const UiFrame& parent) const {
 }
 
 UiFrame RectTransform::rootFrame(const Canvas& canvas, int w, int h) {
-    float s = Canvas::scaleFor(w, h, canvas.referenceResolution, canvas.matchWidthOrHeight);
+    float s =
+        Canvas::scaleFor(w, h, canvas.referenceResolution, canvas.matchWidthOrHeight, canvas.screenMatchMode);
     UiFrame f;
     float cw = float(w) / s, ch = float(h) / s;
     f.rect = {-cw * 0.5f, -ch * 0.5f, cw, ch};

@@ -37,7 +37,8 @@ void CountdownScript::update() {
         // A paused game draws frames too; they must not eat the player's time.
         if (time().timeScale == 0) return;
         Image& fill = *img;
-        fill.setFillAmount(fill.fillAmount() + kStepPerFrame / timer);
+        // Its pace is per 60 fps frame: a slow window does not hand out extra seconds.
+        fill.setFillAmount(fill.fillAmount() + kStepPerFrame / timer * time().frames60);
         if (fill.fillAmount() > kWarningFill) {
             log().debug("workingasfad");
             aud->setEnabled(true);

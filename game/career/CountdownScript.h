@@ -1,6 +1,7 @@
 #pragma once
-// The level's countdown: the fill of `img` grows by 0.003 / `timer` every frame while `canCount`
-// is set (a fixed step per frame, not per second). Over 0.95 the warning sound runs; at 1, unless
+// The level's countdown: the fill of `img` grows by 0.003 / `timer` every 60 fps frame while
+// `canCount` is set (a frame of another length counts in proportion, so a slow window gives no
+// extra seconds). Over 0.95 the warning sound runs; at 1, unless
 // the level is already complete, the level fails ("Time is up."): controls hidden, fail panel, bus
 // frozen, sound off.
 // Frames drawn while the game is paused (time scale 0) do not count.

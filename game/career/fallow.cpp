@@ -16,7 +16,7 @@ void fallow::update() {
     guarded([&] {
         bus = engine().findWithTag("HandleTrigger");
         transform().lookAt(bus->transform().position(), Vector3::up());
-        transform().setPosition(transform().position() + transform().forward() * kStepPerFrame);
+        transform().setPosition(transform().position() + transform().forward() * (kStepPerFrame * time().frames60));
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A boarding passenger: every frame while enabled it turns toward the bus door (the active object
-// tagged "HandleTrigger") and steps 0.02 units toward it (per frame, not per second); touching
-// the door removes it from the scene.
+// tagged "HandleTrigger") and steps 0.02 units toward it per 60 fps frame (scaled by the frame's
+// length, so it walks at the same pace at any frame rate); touching the door removes it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,5 +1,6 @@
 #include "game/vehicle/My_camera.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 
@@ -22,9 +23,9 @@ void My_camera::btn_released() {
 void My_camera::update() {
     // The bound is tested before the step, so the view may end half a step past it.
     if (Condition && cam->fieldOfView < kWide)
-        cam->fieldOfView += kStep;
+        cam->fieldOfView += kStep * time().frames60;
     else if (!Condition && cam->fieldOfView > kNarrow)
-        cam->fieldOfView -= kStep;
+        cam->fieldOfView -= kStep * time().frames60;
 }
 
 }  // namespace pv

@@ -1,6 +1,7 @@
 #pragma once
 // A zoom button held down: the camera's field of view widens by 0.5 degrees a frame up to 55 while
-// it is held and narrows back to 40 when it is let go. The step is per frame, not per second.
+// it is held and narrows back to 40 when it is let go. The step is per 60 fps frame
+// (scaled by the frame's length), so the zoom keeps its pace at any frame rate.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -68,7 +68,7 @@ void TrafficAI::update() {
 void TrafficAI::brake(bool now) {
     last_ = Decision::Brake;
     WaypointFollower& follower = *wm;
-    if (follower.speed > 0) follower.speed = now ? 0.0f : std::max(0.0f, follower.speed - BrakeStep);
+    if (follower.speed > 0) follower.speed = now ? 0.0f : std::max(0.0f, follower.speed - BrakeStep * time().frames60);
     spinTyres(false);
 }
 

@@ -19,7 +19,7 @@ class TrafficAI : public Component {
   public:
     static constexpr float RayLength = 10.0f;
     static constexpr float CruiseSpeed = 4.0f;
-    static constexpr float BrakeStep = 0.15f;  // per frame, not per second
+    static constexpr float BrakeStep = 0.15f;  // per 60 fps frame
     // Something this close past a sensor (or behind it, overlapping the car) stops the car at
     // once: braking step by step from cruising speed needs about 0.9 m.
     static constexpr float StopDistance = 1.5f;

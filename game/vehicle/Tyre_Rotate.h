@@ -1,7 +1,7 @@
 #pragma once
-// A traffic car's wheel spinner: while enabled it rolls its object forward by a fixed 25 degrees a
-// frame about its own x axis. The step is per frame on purpose (it ignores frame time and the time
-// scale), so the wheels of a moving car still turn in a paused game. TrafficAI switches it on while
+// A traffic car's wheel spinner: while enabled it rolls its object forward by 25 degrees a 60 fps
+// frame about its own x axis. The step ignores the time scale on purpose, so the wheels of a moving
+// car still turn in a paused game. TrafficAI switches it on while
 // the car moves and off while it brakes or stands.
 #include "engine/core/Component.h"
 

@@ -102,6 +102,9 @@ TEST(ParvoloBinary, RunsThatDidNotHappenDoNotExitZero) {
         {with({"--headless", "--script", d + "/key.txt"}), 2, "line 1: unknown key \"nosuchkey\""},
         {{"--headless", "--content", content, "--data-dir", d + "/full", "--script", d + "/set.txt"}, 1,
          "error: changes from this run are not in " + d + "/full/preferences.txt: the last save failed"},
+        // The game's own boot and menu change the saved game; the save at the end fails.
+        {{"--headless", "--data-dir", d + "/full", "--frames", "600"}, 1,
+         "error: changes from this run are not in " + d + "/full/preferences.txt: the last save failed"},
         {{"--screenshot", d + "/nowhere/shot.png", "--frames", "1"}, 2, "there is no folder " + d + "/nowhere"},
         {{"--screenshot", d + "/scripts.d", "--frames", "1"}, 2, "cannot write the screenshot to " + d + "/scripts.d: it is a folder"},
         {{"--headless", "--screenshot", d + "/shot.png"}, 2, "--screenshot draws in the window and does not go with --headless"},

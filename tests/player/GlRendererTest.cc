@@ -124,6 +124,27 @@ TEST_F(GlRendererTest, MergedMeshesAreStillDrawnAfterALongTimeOutOfView) {
     EXPECT_TRUE(near(p.at(80, 60), {1, 0, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
 }
 
+// Once merged, a mesh keeps no loose GL copy beside its batch's; one that moves again drops out
+// of the batch and is uploaded and drawn on its own again.
+TEST_F(GlRendererTest, MergedMeshesLetTheirLooseCopiesGoAtOnce) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.cameras[0].position = {10, 0, 0};  // all of it inside one 64 m block
+    f.meshes = {unlitBox({8.5f, 0, 6}), unlitBox({11.5f, 0, 6}), unlitBox({10, 1.5f, 6}, 0.5f)};
+    for (int i = 0; i < 40; ++i) {  // the first two stand still for 30 frames; the third moves
+        f.meshes[2].world = at({10 + 0.001f * float(i), 1.5f, 6});
+        draw(f);
+    }
+    EXPECT_EQ(renderer_->cache().meshCount(), 2u);  // the batch of two and the moving box
+    Pixels p = draw(f);
+    EXPECT_TRUE(near(p.at(50, 60), {1, 0, 0}));
+    EXPECT_TRUE(near(p.at(110, 60), {1, 0, 0}));
+
+    f.meshes[1].world = at({11.5f, -1.5f, 6});  // moves: drawn loose from its own data again
+    p = draw(f);
+    EXPECT_TRUE(near(p.at(110, 90), {1, 0, 0})) << p.at(110, 90).r << "," << p.at(110, 90).g;
+    EXPECT_TRUE(near(p.at(50, 60), {1, 0, 0}));
+}
+
 TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     RenderFrame f = emptyFrame(160, 120, {1, 0, 0, 1});
     DrawCamera mini;
@@ -470,6 +491,46 @@ TEST_F(GlRendererTest, WritesTheDemoSceneAsPng) {
     EXPECT_TRUE(writePng(::testing::TempDir() + "parvolo_player_demo.png", p.rgba, p.w, p.h, &error)) << error;
     EXPECT_FALSE(writePng("/nonexistent-dir/x.png", p.rgba, p.w, p.h, &error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pv::test
+
+namespace pv::test {
+namespace {
+
+// The window's own framebuffer after present: row 0 at the top, as readPixels gives the final target.
+Pixels windowPixels(int w, int h) {
+    Pixels p;
+    p.w = w, p.h = h;
+    p.rgba.resize(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(p.rgba.begin() + long(y * row), p.rgba.begin() + long((y + 1) * row),
+                         p.rgba.begin() + long((h - 1 - y) * row));
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;
+    return p;
+}
+
+TEST_F(GlRendererTest, PresentPutsTheFinalPictureInTheWindowTexelForTexel) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
+    Pixels drawn = draw(f);
+    renderer_->present(160, 120);
+    Pixels shown = windowPixels(160, 120);
+    EXPECT_EQ(shown.rgba, drawn.rgba);
+
+    // A smaller drawable: the picture is scaled into it whole.
+    renderer_->present(80, 60);
+    shown = windowPixels(80, 60);
+    EXPECT_TRUE(near(shown.at(3, 3), {0, 1, 0}));
+    EXPECT_TRUE(near(shown.at(40, 30), {1, 0, 0}));
+    EXPECT_TRUE(near(shown.at(77, 57), {0.2f, 0.4f, 0.8f}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace

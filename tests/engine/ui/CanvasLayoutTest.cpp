@@ -9,19 +9,28 @@ using namespace pv::test;
 
 namespace {
 
-TEST(UiCanvasScale, MatchesWidthOrHeightOnALogScale) {
+TEST(UiCanvasScale, MatchesWidthOrHeightOnALogScaleOrExpandsToFitBoth) {
+    const ScreenMatchMode match = ScreenMatchMode::MatchWidthOrHeight, expand = ScreenMatchMode::Expand;
     struct Case {
         int w, h;
-        float match, want;
+        float match;
+        ScreenMatchMode mode;
+        float want;
     };
-    for (const Case& c : std::vector<Case>{{1280, 720, 0.5f, 1.0f},
-                                           {1920, 1080, 0.5f, 1.5f},
-                                           {800, 600, 0.5f, std::sqrt(0.625f * (600.0f / 720.0f))},
-                                           {800, 600, 0.0f, 0.625f},
-                                           {800, 600, 1.0f, 600.0f / 720.0f},
-                                           {2560, 720, 0.5f, std::sqrt(2.0f)}}) {
-        EXPECT_NEAR(Canvas::scaleFor(c.w, c.h, {1280, 720}, c.match), c.want, 1e-5)
-            << c.w << "x" << c.h << " " << c.match;
+    for (const Case& c : std::vector<Case>{{1280, 720, 0.5f, match, 1.0f},
+                                           {1920, 1080, 0.5f, match, 1.5f},
+                                           {800, 600, 0.5f, match, std::sqrt(0.625f * (600.0f / 720.0f))},
+                                           {800, 600, 0.0f, match, 0.625f},
+                                           {800, 600, 1.0f, match, 600.0f / 720.0f},
+                                           {2560, 720, 0.5f, match, std::sqrt(2.0f)},
+                                           // Expand: the reference fits whole, whatever the match.
+                                           {1920, 1080, 0.5f, expand, 1.5f},
+                                           {1560, 720, 0.5f, expand, 1.0f},   // 19.5:9: wider, not taller
+                                           {2340, 1080, 1.0f, expand, 1.5f},
+                                           {1024, 768, 0.5f, expand, 0.8f},   // 4:3: by the width
+                                           {800, 600, 0.0f, expand, 0.625f}}) {
+        EXPECT_NEAR(Canvas::scaleFor(c.w, c.h, {1280, 720}, c.match, c.mode), c.want, 1e-5)
+            << c.w << "x" << c.h << " " << c.match << " " << int(c.mode);
     }
 }
 

@@ -1,4 +1,5 @@
-// The countdown: its length in frames, the warning phase, expiry, and frames drawn while paused.
+// The countdown: its length in frames and in seconds at any frame rate, the warning phase, expiry,
+// and frames drawn while paused.
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
@@ -87,6 +88,29 @@ TEST_F(CountdownTest, PausedFramesDoNotCount) {
     EXPECT_FALSE(shown("Fail")) << "a paused player comes back to a level still running";
     app.step();
     EXPECT_GT(countdown->img->fillAmount(), before);
+}
+
+// A slow window draws fewer frames a second; the countdown must still last its seconds. At fixed
+// 1/60 s frames each frame is exactly one step, so recorded runs replay as they were.
+TEST_F(CountdownTest, LastsTheSameSecondsAtEveryFrameRate) {
+    for (int fps : {60, 30, 20, 12}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        HeadlessApp fresh;
+        std::swap(app, fresh);
+        SetUp();
+        app.frameTime = 1.0 / fps;
+        load(1);
+        countdown->timer = 3;  // 1000 frames of 1/60 s: 16.67 s
+        gm->Instruction_Next();
+        app.step();
+        if (fps == 60) {
+            EXPECT_EQ(app.engine().time().frames60, 1.0f);
+        }
+        app.run(16.3);
+        EXPECT_FALSE(shown("Fail")) << "fill " << countdown->img->fillAmount();
+        app.run(0.6);
+        EXPECT_TRUE(shown("Fail")) << "fill " << countdown->img->fillAmount();
+    }
 }
 
 TEST_F(CountdownTest, StartingFillShortensTheCountdown) {

@@ -4,6 +4,9 @@
 // script plays the menu from a fresh store into career level 1's loading bar through the binary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
@@ -136,6 +140,61 @@ TEST_F(MainMenuScene, BackButtonsLeadBetweenThePanelsWithTheirPromotions) {
 // Each panel shows over what the player came from: the no-internet notice over the privacy card
 // whose link asked for it, the quit panel over the privacy notice when the back key opens it, and
 // the open settings card over the whole menu, which cannot be pressed under it.
+// The main panel at the screen shapes players hold: every element inside the window and none over
+// another (a wide phone once put PLAY over the tagline and the promotion card over FREE +100).
+TEST_F(MainMenuScene, TheMainPanelFitsEveryPhoneShapeWithNothingOverAnything) {
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    auto boxOf = [&](const std::string& path) {
+        auto* rt = at(path).getComponent<RectTransform>();
+        EXPECT_NE(rt, nullptr) << path;
+        auto corners = rt ? rt->windowCorners() : std::nullopt;
+        EXPECT_TRUE(corners.has_value()) << path;
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (Vector2 c : corners.value_or(std::array<Vector2, 4>{}))
+            b = {std::min(b.x0, c.x), std::min(b.y0, c.y), std::max(b.x1, c.x), std::max(b.y1, c.y)};
+        return b;
+    };
+    store().SetInt("Privacy", 1);
+    // The name and the tagline are one block (their text boxes touch by design).
+    const std::vector<std::string> fixed = {
+        "MenuCanvas/Main/Brand",          "MenuCanvas/Main/Play",      "MenuCanvas/Main/Garage",
+        "MenuCanvas/Main/FreeCash",       "MenuCanvas/Main/Side/Settings", "MenuCanvas/Main/Side/Share",
+        "MenuCanvas/Main/Side/Gift",      "MenuCanvas/Main/Side/MoreGames", "MenuCanvas/Main/Side/Exit",
+        "MenuCanvas/TopBar"};
+    struct Shape {
+        const char* name;
+        int w, h;
+    };
+    const Shape shapes[] = {{"16:9", 1280, 720}, {"19.5:9", 1560, 720}, {"19.5:9 phone", 2340, 1080},
+                            {"20:9", 2400, 1080}, {"4:3", 1024, 768},    {"16:10", 1280, 800}};
+    for (Shape shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        app.engine().setScreenSize(shape.w, shape.h);
+        open();
+        std::vector<std::string> paths = fixed;
+        for (const char* promo : {"Promo Trucks", "Promo Taxi", "Promo Rail"}) {
+            const std::string card = std::string("MenuCanvas/MainPromo/") + promo;
+            if (shown(card)) paths.push_back(card);
+        }
+        ASSERT_GT(paths.size(), fixed.size()) << "no promotion card is shown";
+        std::vector<Box> boxes;
+        for (const auto& p : paths) boxes.push_back(boxOf(p));
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Box& a = boxes[i];
+            EXPECT_TRUE(a.x0 >= -0.5f && a.y0 >= -0.5f && a.x1 <= shape.w + 0.5f && a.y1 <= shape.h + 0.5f)
+                << paths[i] << " leaves the window";
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box& b = boxes[j];
+                const bool apart =
+                    a.x1 <= b.x0 + 0.5f || b.x1 <= a.x0 + 0.5f || a.y1 <= b.y0 + 0.5f || b.y1 <= a.y0 + 0.5f;
+                EXPECT_TRUE(apart) << paths[i] << " and " << paths[j] << " overlap";
+            }
+        }
+    }
+}
+
 TEST_F(MainMenuScene, PanelsStackInTheOrderThePlayerNeeds) {
     struct Case {
         const char* what;
