@@ -169,13 +169,13 @@ void TextureArrays::clear() {
     entries_.clear();
 }
 
-// Storage for every layer handed out, with room for a few more; a larger one (only ever made for
+// Storage for every layer handed out and four more; a larger one (only ever made for
 // a small array, see kGrowUpTo) gets the uploaded layers of the old, every mip level, copied over
 // on the GPU. The first storage is made at the first upload, by when a frame has placed every
 // texture of the meshes that stand still.
 void TextureArrays::ensureStorage(Array& a) {
     if (a.id && a.capacity >= a.reserved) return;
-    const int capacity = std::min(std::max(a.reserved + a.reserved / 8 + 2, a.capacity * 3 / 2), int(maxLayers_));
+    const int capacity = std::min(std::max(a.reserved + 4, a.capacity * 3 / 2), int(maxLayers_));
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
