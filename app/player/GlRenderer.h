@@ -12,7 +12,9 @@
 // uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
 // none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
 // program twice: plain, and discarding see-through texels); GPU copies of meshes and textures
-// in GpuCache; UI triangles come from UiGeometry (nine-sliced sprites too) and FontAtlas.
+// in GpuCache, mesh textures of one size in TextureArrays (so a still block is one batch and one
+// draw whatever its textures); UI triangles come from UiGeometry (nine-sliced sprites too) and
+// FontAtlas.
 #include <cstdint>
 #include <memory>
 #include <string>

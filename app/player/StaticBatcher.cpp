@@ -143,6 +143,9 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
             loose_.push_back(i);
             continue;
         }
+        // Placed from the first frame on, settled or not: the texture arrays then know every
+        // still mesh's texture before their storage is first made, and make it once.
+        const TextureSlot slot = placeTexture ? placeTexture(m.texture) : TextureSlot{};
         const uint64_t h = poseHash(m);
         auto it = stillFor_.find(h);
         const int frames = (it == stillFor_.end() ? 0 : it->second) + 1;
@@ -152,7 +155,6 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
             loose_.push_back(i);
             continue;
         }
-        const TextureSlot slot = placeTexture ? placeTexture(m.texture) : TextureSlot{};
         Group& g = groups_[groupKey(m, slot, blockSize)];
         g.members.push_back(&m);
         g.slots.push_back(slot);
