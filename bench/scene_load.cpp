@@ -7,6 +7,11 @@
 //   installed and every static initialiser included;
 // - peak memory: the child's peak resident memory over the load and the ten seconds of play.
 //
+// A second case opens each gameplay scene the way the menu does: the menu is loaded, its loading
+// bar shown with the store's "Mode" set, and frames run until the scene is up. Reported: the
+// longest frame from the bar's appearance to the end of the scene's first frame (the one that
+// loads it, as the files are read ahead while the bar fills).
+//
 // Run with `build/test/bench/scene_load [--benchmark_repetitions=N]`; the table at the end gives
 // each figure against its budget.
 #include <benchmark/benchmark.h>
@@ -17,6 +22,9 @@
 #include <string>
 
 #include "bench/support/GameBench.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "game/core/Startloading.h"
 
 namespace pv::bench {
 namespace {
@@ -42,6 +50,53 @@ int loadChild(const std::string& scene, const std::string& out) {
     }
     std::ofstream(out) << loadMs << " " << processMs << "\n";
     return 0;
+}
+
+// The child: opens `scene` from the menu's loading bar, writes "longest_ms load_frame_ms" to `out`.
+int barChild(const std::string& scene, const std::string& out) {
+    auto engine = freshEngine();
+    preparePlayer(engine->store(), scene, 1);
+    engine->scenes().loadScene(Scenes::MainMenu);
+    for (int f = 0; f < 2; ++f) engine->frame(1.0 / 60.0);
+    SceneObject* bar = nullptr;
+    engine->activeScene()->forEach([&](SceneObject& o) {
+        if (o.getComponent<Startloading>()) bar = &o;
+        return !bar;
+    });
+    if (!bar) return 4;
+    bar->setActive(true);
+    double longest = 0, last = 0;
+    for (int f = 0; f < 1200 && engine->scenes().activeSceneName() != scene; ++f) {
+        auto t0 = Clock::now();
+        engine->frame(1.0 / 60.0);
+        last = microsSince(t0) / 1000.0;
+        longest = std::max(longest, last);
+    }
+    if (engine->scenes().activeSceneName() != scene) return 3;
+    std::ofstream(out) << longest << " " << last << "\n";
+    return 0;
+}
+
+void barLoad(benchmark::State& state, const std::string& scene) {
+    TempFolder tmp;
+    const std::string out = tmp.path() + "/bar.txt";
+    std::vector<double> longest, loadFrame;
+    for (auto _ : state) {
+        ChildRun run = runSelf({"--bar-child", scene, out});
+        double l = 0, f = 0;
+        std::ifstream in(out);
+        if (!run.ok || !(in >> l >> f)) {
+            state.SkipWithError(("the child could not open " + scene + " from the loading bar").c_str());
+            break;
+        }
+        longest.push_back(l);
+        loadFrame.push_back(f);
+        state.SetIterationTime(l / 1000.0);
+    }
+    if (longest.empty()) return;
+    state.counters["longest_ms"] = percentiles(longest).median;
+    state.counters["load_frame_ms"] = percentiles(loadFrame).median;
+    report("Longest frame, bar to " + scene + " (headless)", percentiles(longest).median, "ms");
 }
 
 void coldLoad(benchmark::State& state, const std::string& scene) {
@@ -76,10 +131,17 @@ void coldLoad(benchmark::State& state, const std::string& scene) {
 int main(int argc, char** argv) {
     using namespace pv::bench;
     if (argc == 4 && std::string(argv[1]) == "--load-child") return loadChild(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--bar-child") return barChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     for (const auto& s : buildScenes())
         if (s != pv::Scenes::Boot)
             benchmark::RegisterBenchmark(("ColdLoad/" + s).c_str(), [s](benchmark::State& st) { coldLoad(st, s); })
+                ->UseManualTime()
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+    for (const auto& s : buildScenes())
+        if (isGameplay(s))
+            benchmark::RegisterBenchmark(("BarLoad/" + s).c_str(), [s](benchmark::State& st) { barLoad(st, s); })
                 ->UseManualTime()
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);

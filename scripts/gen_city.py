@@ -104,6 +104,24 @@ def renderer(mesh, material=None, shadows=True):
     return c
 
 
+def block_groups(name, parts, material, block=64.0):
+    """One "group" mesh of `parts` per block of `block` metres, each object at its block's centre,
+    under an object `name`. A group is one mesh, drawn and culled as a whole: a row of railings or
+    trees the length of the city in one would be drawn whole wherever one of its pieces is in view."""
+    blocks = {}
+    for p in parts:
+        x, _, z = p["position"]
+        blocks.setdefault((math.floor(x / block), math.floor(z / block)), []).append(p)
+    first_name = material if isinstance(material, str) else material["name"]
+    children = []
+    for k, ((bx, bz), ps) in enumerate(sorted(blocks.items())):
+        ox, oz = (bx + 0.5) * block, (bz + 0.5) * block
+        local = [dict(p, position=r2([p["position"][0] - ox, p["position"][1], p["position"][2] - oz])) for p in ps]
+        children.append(obj("%s%d" % (name, k), position=[ox, 0, oz], components=[
+            renderer({"mesh": "group", "parts": local}, material if k == 0 else first_name)]))
+    return obj(name, children=children)
+
+
 def box_collider(size, center=None, trigger=False):
     c = {"component": "BoxCollider", "size": r2(size)}
     if center is not None:
@@ -711,10 +729,8 @@ class City:
             if abs(x - SLIP_X) > HALF + 1.5:
                 rails.append({"mesh": {"type": "barrier", "length": 4}, "position": r2([x, KERB_H, QUAY_Z + 0.5])})
             x += 4
-        children.append(obj("Railing", components=[
-            renderer({"mesh": "group", "parts": rails}, {"name": "CityRailing", "color": "#ffffff",
-                                                         "mainTexture": {"texture": "palette",
-                                                                         "preset": "barrier"}})]))
+        children.append(block_groups("Railing", rails, {"name": "CityRailing", "color": "#ffffff",
+                                                        "mainTexture": {"texture": "palette", "preset": "barrier"}}))
         for side, (a, b) in enumerate([(RIVER_X[0], SLIP_X - HALF - 1.5), (SLIP_X + HALF + 1.5, RIVER_X[1])]):
             children.append(obj("RailingStop%d" % side, position=[(a + b) / 2, KERB_H, QUAY_Z + 0.5], components=[
                 box_collider([b - a, 1.2, 0.4], [0, 0.6, 0])]))
@@ -784,9 +800,9 @@ class City:
         for k in range(40):
             far.append({"mesh": {"type": "tree", "variant": k % 2, "height": r2(rng.uniform(7, 12))},
                         "position": r2([rng.uniform(-300, 300), 0, rng.uniform(FAR_EDGE_Z + 4, FAR_BANK_Z - 12)])})
-        children.append(obj("Woods", components=[renderer({"mesh": "group", "parts": trees}, {
-            "name": "CityWoods", "color": "#ffffff", "mainTexture": {"texture": "palette", "preset": "tree"}})]))
-        children.append(obj("FarWoods", components=[renderer({"mesh": "group", "parts": far}, "CityWoods")]))
+        children.append(block_groups("Woods", trees, {"name": "CityWoods", "color": "#ffffff",
+                                                      "mainTexture": {"texture": "palette", "preset": "tree"}}))
+        children.append(block_groups("FarWoods", far, "CityWoods"))
         children.append(obj("FarEdge", position=[0, 0, FAR_EDGE_Z + 2], components=[
             box_collider([2 * EDGE, 6, 1.5], [0, 3, 0])]))
         return obj("Bounds", children=children)

@@ -41,6 +41,10 @@ void FrameStats::add(double cpuMs, double frameMs, int drawCalls) {
 }
 
 void FrameStats::sceneShown(const std::string& scene, double msSinceStart) {
+    const double ms = frame_.empty() ? 0 : frame_.back();
+    if (ms > longest_) longest_ = ms, longestScene_ = scene;
+    if (!lastScene_.empty() && scene != lastScene_) loadFrames_.emplace_back(scene, ms);
+    lastScene_ = scene;
     if (scene.empty() || (!firstSceneFrames_.empty() && firstSceneFrames_.back().first == scene)) return;
     for (const auto& [name, ms] : firstSceneFrames_)
         if (name == scene) return;
@@ -69,6 +73,15 @@ std::string FrameStats::report() const {
         out += buf;
     }
     out.back() = '\n';
+    std::snprintf(buf, sizeof buf, "longest frame %.1f ms (%s)", longest_, longestScene_.c_str());
+    out += buf;
+    if (!loadFrames_.empty()) out += "; frames that opened a scene:";
+    for (const auto& [name, ms] : loadFrames_) {
+        std::snprintf(buf, sizeof buf, " %s %.1f ms,", name.c_str(), ms);
+        out += buf;
+    }
+    if (out.back() == ',') out.pop_back();
+    out += '\n';
     return out;
 }
 

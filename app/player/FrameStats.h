@@ -29,7 +29,8 @@ public:
         add(ms, ms, 0);
     }
     // The scene a frame showed, `msSinceStart` after the program started: the first frame of each
-    // scene is kept (the time to the first menu frame, for one).
+    // scene is kept (the time to the first menu frame, for one), and so are the longest frame and
+    // the frames that opened a scene (a load happens in the frame that first shows its scene).
     void sceneShown(const std::string& scene, double msSinceStart);
     // A step of the start-up done `msSinceStart` after the program started (the window, the
     // renderer, the first frame), printed in the report in the order given.
@@ -45,6 +46,9 @@ public:
 private:
     std::vector<double> cpu_, frame_;
     std::vector<std::pair<std::string, double>> firstSceneFrames_, startStages_;
+    std::vector<std::pair<std::string, double>> loadFrames_;  // scene opened, that frame's time
+    std::string lastScene_, longestScene_;
+    double longest_ = 0;
     std::vector<DrawUI> overlay_;
     double windowCpu_ = 0, windowFrame_ = 0;
     int windowFrames_ = 0, drawCalls_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 #include "app/player/CameraMath.h"
 #include "app/player/FontAtlas.h"
@@ -70,7 +71,7 @@ struct Target {
 
 struct MeshUniforms {
     GLint viewProj, model, normalMat, texScale, shadowMat, tex, shadowMap, color, toSun, sunColor, ambient,
-        camPos, fogColor, fog, unlit, shadowMode, shadowTexel;
+        camPos, fogColor, fog, unlit, shadowTexel;
 };
 
 struct ParticleVertex {
@@ -91,12 +92,30 @@ struct Visible {
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
 };
 
-// The mesh program and its uniforms; built plain and with alpha cut-out (see GlShaders.h).
+// A mesh program and its uniforms: one per feature set (see GlShaders.h), built when a frame
+// first needs it.
 struct MeshProgram {
     GlProgram program;
     MeshUniforms u{};
-    GLint texArray = -1, texArrayOn = -1;
+    bool tried = false;  // built, or failed to build (not tried again)
 };
+
+// What a mesh program draws: the shadow taps, fog, whether it discards see-through texels, and
+// whether its texture is a layer of a texture array.
+struct MeshFeatures {
+    int shadows = 0;  // 0 none, 1 one filtered tap, 2 four
+    bool fog = false;
+    bool cutout = false;
+    bool array = false;
+};
+
+std::string meshDefines(const MeshFeatures& k) {
+    std::string d = "#version 300 es\n#define SHADOWS " + std::to_string(k.shadows) + "\n";
+    if (k.fog) d += "#define FOG\n";
+    if (k.cutout) d += "#define ALPHA_CUT\n";
+    if (k.array) d += "#define TEX_ARRAY\n";
+    return d;
+}
 
 // What every camera of a frame shares: the sun, the fog and the shadow map's projection.
 struct FrameLight {
@@ -130,7 +149,9 @@ constexpr PassState kUi{.blend = true};
 // The renderer's resources and its passes. `render()` calls the passes in order; each pass
 // states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
-    MeshProgram meshes[2];  // plain, cut-out
+    MeshProgram meshPrograms[3][2][2][2];  // [shadows][fog][cut-out][texture array]
+    // This frame's: plain, cut-out, each of a 2D texture then of a texture array (null: it did not build).
+    const MeshProgram* meshes[4] = {};
     GlProgram depth, particle, ui, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
@@ -148,6 +169,7 @@ struct GlRenderer::Impl {
     Target scene, final;
     int64_t frameNo = 0;
     int maxSamples = 0;
+    std::string meshError;
     // Scratch kept between frames so drawing allocates nothing once warm.
     std::vector<UiVertex> uiVerts;
     struct Batch {
@@ -179,7 +201,7 @@ struct GlRenderer::Impl {
     void sortCameras(const RenderFrame& f);
     Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
-    void setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& light);
+    void setMeshFrameUniforms(const RenderFrame& f, const FrameLight& light);
     bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
     void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                     int sw, int sh);
@@ -194,6 +216,8 @@ struct GlRenderer::Impl {
     void addUiElement(const DrawUI& e, const UiTransform& t);
     void uploadFont();
     bool buildPrograms(std::string* error);
+    const MeshProgram* meshProgram(const MeshFeatures& k);
+    void pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q);
     struct Attribute {
         GLint size;  // floats
         size_t offset;
@@ -336,16 +360,16 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
 }
 
 // Lighting, fog and the shadow map: the same for every camera of the frame.
-void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const RenderQuality& q, const FrameLight& l) {
-    for (const MeshProgram& p : meshes) {
-        const MeshUniforms& mu = p.u;
-        gl.program(p.program.id());
+void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const FrameLight& l) {
+    for (const MeshProgram* p : meshes) {
+        if (!p) continue;
+        const MeshUniforms& mu = p->u;
+        gl.program(p->program.id());
         glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
         glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
         glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
         glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
         glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
-        glUniform1i(mu.shadowMode, l.shadows ? (q.softShadows ? 2 : 1) : 0);
         glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
     }
     glActiveTexture(GL_TEXTURE1);
@@ -470,11 +494,12 @@ void GlRenderer::Impl::setMeshCameraUniforms(const RenderFrame& f, const FrameLi
     // distances, whatever the quality's draw distance.
     const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
     const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
-    for (const MeshProgram& p : meshes) {
-        gl.program(p.program.id());
-        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, view.viewProj.m);
-        glUniform3f(p.u.camPos, cam.position.x, cam.position.y, cam.position.z);
-        glUniform3f(p.u.fog, fogStart, fogEnd, f.fog ? 1.0f : 0.0f);
+    for (const MeshProgram* p : meshes) {
+        if (!p) continue;
+        gl.program(p->program.id());
+        glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, view.viewProj.m);
+        glUniform3f(p->u.camPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform2f(p->u.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
     }
 }
 
@@ -487,9 +512,10 @@ void GlRenderer::Impl::meshPass(bool transparent) {
     GLuint boundArray = 0;  // on unit 2; uploads in collectVisible may have made arrays anew
     for (const Visible& v : visible) {
         if (v.transparent != transparent) continue;
-        const MeshProgram& p = meshes[v.cutout ? 1 : 0];
-        const MeshUniforms& mu = p.u;
-        gl.program(p.program.id());
+        const MeshProgram* p = meshes[(v.cutout ? 1 : 0) + (v.slot.array >= 0 ? 2 : 0)];
+        if (!p) continue;
+        const MeshUniforms& mu = p->u;
+        gl.program(p->program.id());
         const DrawMesh* m = v.draw;
         if (m) {
             float nm[9];
@@ -513,10 +539,8 @@ void GlRenderer::Impl::meshPass(bool transparent) {
                 glActiveTexture(GL_TEXTURE0);
                 boundArray = id;
             }
-            glUniform1i(p.texArrayOn, 1);
             if (m) glVertexAttrib4f(4, float(v.slot.layer), 0, 0, 1);  // a batch has its layers per vertex
         } else {
-            glUniform1i(p.texArrayOn, 0);
             glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
         }
         glBindVertexArray(v.gpu->vao);
@@ -640,28 +664,15 @@ const TextureArrays& GlRenderer::arrays() const { return impl_->arrays; }
 
 // Compiles every program and looks its uniforms up once; samplers are fixed to their units.
 bool GlRenderer::Impl::buildPrograms(std::string* error) {
-    const std::string meshFs = std::string("#version 300 es\n") + kMeshFsBody;
-    const std::string cutoutFs = std::string("#version 300 es\n#define ALPHA_CUT\n") + kMeshFsBody;
-    if (!meshes[0].program.build("mesh", kMeshVs, meshFs.c_str(), error) ||
-        !meshes[1].program.build("mesh (cut-out)", kMeshVs, cutoutFs.c_str(), error) ||
-        !depth.build("shadow", kDepthVs, kDepthFs, error) ||
+    // The richest mesh programs are built now, so that a context that cannot run them says so here.
+    if (!meshProgram({2, true, true, false}) || !meshProgram({2, true, true, true})) {
+        if (error) *error = meshError;
+        return false;
+    }
+    if (!depth.build("shadow", kDepthVs, kDepthFs, error) ||
         !particle.build("particle", kParticleVs, kParticleFs, error) || !ui.build("ui", kUiVs, kUiFs, error) ||
         !sky.build("sky", kSkyVs, kSkyFs, error) || !upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
         return false;
-    for (MeshProgram& p : meshes) {
-        const GlProgram& m = p.program;
-        p.u = {m.uniform("uViewProj"),   m.uniform("uModel"),       m.uniform("uNormalMat"), m.uniform("uTexScale"),
-               m.uniform("uShadowMat"),  m.uniform("uTex"),         m.uniform("uShadowMap"), m.uniform("uColor"),
-               m.uniform("uToSun"),      m.uniform("uSunColor"),    m.uniform("uAmbient"),   m.uniform("uCamPos"),
-               m.uniform("uFogColor"),   m.uniform("uFog"),         m.uniform("uUnlit"),     m.uniform("uShadowMode"),
-               m.uniform("uShadowTexel")};
-        p.texArray = m.uniform("uTexArray");
-        p.texArrayOn = m.uniform("uTexArrayOn");
-        glUseProgram(m.id());
-        glUniform1i(p.u.tex, 0);
-        glUniform1i(p.u.shadowMap, 1);
-        glUniform1i(p.texArray, 2);
-    }
     skyInvViewProj = sky.uniform("uInvViewProj");
     skyCamPos = sky.uniform("uCamPos");
     skyZenith = sky.uniform("uZenith");
@@ -679,6 +690,47 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
     glUniform1i(upscale.uniform("uTex"), 0);
     glUseProgram(0);
     return true;
+}
+
+// The mesh program of a feature set, built on first use; null if it does not build (the reason in
+// `meshError`). Uniforms a feature set leaves out are at -1, which GL ignores.
+const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
+    MeshProgram& p = meshPrograms[std::clamp(k.shadows, 0, 2)][k.fog ? 1 : 0][k.cutout ? 1 : 0][k.array ? 1 : 0];
+    if (!p.tried) {
+        p.tried = true;
+        const std::string defines = meshDefines(k);
+        const std::string vs = defines + kMeshVsBody, fs = defines + kMeshFsBody;
+        const std::string name = std::string("mesh (shadows ") + std::to_string(k.shadows) + (k.fog ? ", fog" : "") +
+                                 (k.cutout ? ", cut-out" : "") + (k.array ? ", texture array" : "") + ")";
+        std::string error;
+        if (!p.program.build(name.c_str(), vs.c_str(), fs.c_str(), &error)) {
+            meshError = error;
+            return nullptr;
+        }
+        const GlProgram& m = p.program;
+        p.u = {m.uniform("uViewProj"),  m.uniform("uModel"),    m.uniform("uNormalMat"), m.uniform("uTexScale"),
+               m.uniform("uShadowMat"), m.uniform("uTex"),      m.uniform("uShadowMap"), m.uniform("uColor"),
+               m.uniform("uToSun"),     m.uniform("uSunColor"), m.uniform("uAmbient"),   m.uniform("uCamPos"),
+               m.uniform("uFogColor"),  m.uniform("uFog"),      m.uniform("uUnlit"),     m.uniform("uShadowTexel")};
+        gl.program(m.id());
+        glUniform1i(p.u.tex, 0);
+        glUniform1i(p.u.shadowMap, 1);
+        glUniform1i(m.uniform("uTexArray"), 2);
+    }
+    return p.program.id() ? &p : nullptr;
+}
+
+// This frame's pair of mesh programs: shadow taps by what the shadow pass drew, fog by the scene.
+void GlRenderer::Impl::pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q) {
+    MeshFeatures k;
+    k.shadows = light.shadows ? (q.softShadows ? 2 : 1) : 0;
+    k.fog = f.fog;
+    for (int i = 0; i < 4; ++i) {
+        k.cutout = (i & 1) != 0, k.array = (i & 2) != 0;
+        meshes[i] = meshProgram(k);
+    }
+    stats.meshShadowTaps = k.shadows == 2 ? 4 : k.shadows;
+    stats.meshFog = k.fog;
 }
 
 // A vertex array over one buffer that is refilled every frame (UI, particles).
@@ -761,7 +813,8 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.viewport(0, 0, sw, sh);
     r.gl.apply(kFrameClear);
     r.gl.clear(true, true);
-    r.setMeshFrameUniforms(frame, q, light);
+    r.pickMeshPrograms(frame, light, q);
+    r.setMeshFrameUniforms(frame, light);
     for (const DrawCamera* cam : r.cameras) r.drawCamera(frame, q, light, *cam, sw, sh);
     if (separateScene) r.resolveScene(samples, sw, sh, width, height);
     r.uiPass(frame, overlay, width, height);

@@ -11,10 +11,10 @@
 // where they left the background, transparent meshes back to front, particles), resolveScene,
 // uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
 // none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
-// program twice: plain, and discarding see-through texels); GPU copies of meshes and textures
-// in GpuCache, mesh textures of one size in TextureArrays (so a still block is one batch and one
-// draw whatever its textures); UI triangles come from UiGeometry (nine-sliced sprites too) and
-// FontAtlas.
+// program per feature set: shadow taps, fog, discarding see-through texels, texture arrays); GPU
+// copies of meshes and textures in GpuCache, mesh textures of one size in TextureArrays (so a
+// still block is one batch and one draw whatever its textures); UI triangles come from
+// UiGeometry (nine-sliced sprites too) and FontAtlas.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,6 +33,8 @@ struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
     int drawCalls = 0;
     int64_t triangles = 0;  // every pass's, the shadow map's included
+    int meshShadowTaps = 0;  // shadow-map taps per pixel of the mesh programs drawn with: 0, 1 or 4
+    bool meshFog = false;    // whether they fog
 };
 
 class GlRenderer {

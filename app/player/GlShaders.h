@@ -3,7 +3,12 @@
 // map's depth-only pass, particles, UI, the sky and the upscale of a scaled scene.
 namespace pv::shaders {
 
-inline const char* const kMeshVs = R"(#version 300 es
+// The mesh programs are built per feature set from these two bodies (GlRenderer's meshProgram):
+// SHADOWS 0 (none), 1 (one filtered tap) or 2 (four taps), FOG when the scene fogs, ALPHA_CUT for
+// opaque meshes whose texture has see-through texels (fences, leaves). The driver runs both sides
+// of a branch for every pixel, so what a level does not draw is not in its program at all; and
+// only the cut-out programs discard, so every other mesh keeps the early depth test.
+inline const char* const kMeshVsBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -13,79 +18,93 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec2 uTexScale;
-uniform mat4 uShadowMat;
 out vec3 vNormal;
 out vec2 vUv;
-out vec3 vWorld;
-out vec4 vShadow;
 out vec4 vColor;
+#ifdef FOG
+uniform vec3 uCamPos;
+out vec3 vFromCam;
+#endif
+#if SHADOWS > 0
+uniform mat4 uShadowMat;  // orthographic: w stays 1
+out vec3 vShadow;
+#endif
 flat out float vLayer;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vColor = aColor;
     vLayer = aLayer;
-    vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
     vUv = vec2(aUv.x * uTexScale.x, 1.0 - aUv.y * uTexScale.y);
-    vShadow = uShadowMat * w;
+#ifdef FOG
+    vFromCam = w.xyz - uCamPos;
+#endif
+#if SHADOWS > 0
+    vShadow = (uShadowMat * w).xyz;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// Built twice: as it stands, and with ALPHA_CUT defined for opaque meshes whose texture has
-// see-through texels (fences, leaves). Only that second program discards, so every other mesh
-// keeps the driver's early depth test.
 inline const char* const kMeshFsBody = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vNormal;
 in vec2 vUv;
-in vec3 vWorld;
-in vec4 vShadow;
 in vec4 vColor;
 flat in float vLayer;
 uniform sampler2D uTex;
-uniform lowp sampler2DArray uTexArray;
-uniform int uTexArrayOn;  // 1: the texture is a layer of uTexArray (vLayer, or -1 - vLayer and unlit)
-uniform sampler2DShadow uShadowMap;
+#ifdef TEX_ARRAY
+uniform lowp sampler2DArray uTexArray;  // the texture is layer vLayer (or -1 - vLayer, unlit)
+#endif
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec3 uFog;        // start, end, on
-uniform float uUnlit;
-uniform int uShadowMode;  // 0 none, 1 hard, 2 four taps
-uniform float uShadowTexel;
+uniform float uUnlit;  // 1: the texture and colour as they are
 out vec4 fragColor;
+#ifdef FOG
+in vec3 vFromCam;
+uniform vec3 uFogColor;
+uniform vec2 uFog;  // start, 1 / (end - start)
+#endif
+#if SHADOWS > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+// 1 where the sun reaches, 0 in shadow; lit outside the map.
 float shadowAt() {
-    vec3 p = vShadow.xyz / vShadow.w;
+    vec3 p = vShadow;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     p.z -= 0.0015;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
+#if SHADOWS == 1
+    return texture(uShadowMap, p);
+#else
     float t = uShadowTexel;
     return 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
 }
+#endif
 void main() {
-    vec4 base = uColor * vColor *
-                (uTexArrayOn == 1 ? texture(uTexArray, vec3(vUv, max(vLayer, -1.0 - vLayer))) : texture(uTex, vUv));
+#ifdef TEX_ARRAY
+    vec4 base = uColor * vColor * texture(uTexArray, vec3(vUv, max(vLayer, -1.0 - vLayer)));
+#else
+    vec4 base = uColor * vColor * texture(uTex, vUv);
+#endif
 #ifdef ALPHA_CUT
     if (base.a < 0.5) discard;
 #endif
-    vec3 c = base.rgb;
-    if (uUnlit < 0.5 && vLayer >= 0.0) {
-        vec3 n = normalize(vNormal);
-        float d = max(dot(n, uToSun), 0.0);
-        float lit = (uShadowMode > 0 && d > 0.0) ? shadowAt() : 1.0;
-        c = base.rgb * (uAmbient + uSunColor * d * lit);
-    }
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c = mix(c, uFogColor, f);
-    }
+    float d = max(dot(normalize(vNormal), uToSun), 0.0);
+#if SHADOWS > 0
+    d *= shadowAt();
+#endif
+    // A select, not a mix: an unlit mesh without normals must not take the NaN of normalize(0).
+    vec3 c = base.rgb * (uUnlit > 0.5 || vLayer < 0.0 ? vec3(1.0) : uAmbient + uSunColor * d);
+#ifdef FOG
+    c = mix(c, uFogColor, clamp((length(vFromCam) - uFog.x) * uFog.y, 0.0, 1.0));
+#endif
     fragColor = vec4(c, base.a);
 }
 )";

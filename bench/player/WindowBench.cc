@@ -3,7 +3,10 @@
 // level runs in a fresh child process, so its peak memory is its own. The camera path is fixed:
 // the game's chase camera while the bus drives a fixed keyboard sequence from the scene's start
 // (300 frames), then a slow orbit above the bus looking down over the blocks around it (the
-// busiest view, 120 frames). A frame is the engine's frame, the drawing and glFinish.
+// busiest view, 120 frames). A frame is the engine's frame, the drawing and glFinish. "cpu" is
+// the process's CPU time per timed frame over all its threads (the game's and the driver's),
+// "main cpu" the main thread's alone (the game, the renderer, and the driver's vertex work and
+// binning; the rest is the driver's rasteriser threads).
 //
 //   parvolo_window_bench [--frames N] [--scene NAME] [--quality N]
 //
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "app/player/GlContext.h"
 #include "app/player/GlRenderer.h"
@@ -33,6 +38,14 @@ struct Result {
     long trianglesMedian = 0, trianglesMax = 0;
     int meshesMax = 0;
 };
+
+// CPU time in ms: the process's over all threads (the driver's rasteriser threads included), or
+// the calling thread's. Steadier than wall time on a machine other work shares.
+double cpuMs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // The deepest full-screen camera: the one the player looks through.
 DrawCamera* mainCamera(RenderFrame& f) {
@@ -76,6 +89,7 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
     std::vector<double> draws, triangles;
     Result r;
     Vector3 centre;
+    const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (int i = 0; i < chaseFrames + orbitFrames; ++i) {
         auto t0 = Clock::now();
         drive(engine->input(), i);
@@ -94,9 +108,11 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
         triangles.push_back(double(s.triangles));
         r.meshesMax = std::max(r.meshesMax, s.meshesDrawn);
     }
+    const double cpuPerFrame = (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu0) / double(chaseFrames + orbitFrames);
+    const double mainPerFrame = (cpuMs(CLOCK_THREAD_CPUTIME_ID) - main0) / double(chaseFrames + orbitFrames);
     Percentiles t = percentiles(ms), d = percentiles(draws), tr = percentiles(triangles);
-    std::printf("RESULT %.2f %.2f %d %d %ld %ld %d\n", t.median, t.p99, int(d.median), int(d.max), long(tr.median),
-                long(tr.max), r.meshesMax);
+    std::printf("RESULT %.2f %.2f %d %d %ld %ld %d %.2f %.2f\n", t.median, t.p99, int(d.median), int(d.max),
+                long(tr.median), long(tr.max), r.meshesMax, cpuPerFrame, mainPerFrame);
     engine->shutdown();
     return 0;
 }
@@ -125,8 +141,8 @@ int main(int argc, char** argv) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("window frame, 1280x720, %d chase + %d orbit frames, LP_NUM_THREADS=%s\n", chase, orbitFrames,
                 threads ? threads : "(unset)");
-    std::printf("%-15s %-9s %9s %9s %7s %7s %10s %10s %7s %9s\n", "scene", "quality", "median", "p99", "draws",
-                "max", "triangles", "max", "meshes", "peak MiB");
+    std::printf("%-15s %-9s %9s %9s %9s %9s %7s %7s %10s %10s %7s %9s\n", "scene", "quality", "median", "p99",
+                "cpu", "main cpu", "draws", "max", "triangles", "max", "meshes", "peak MiB");
     int failed = 0;
     for (const std::string& scene : scenes)
         for (int level : levels) {
@@ -145,12 +161,12 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::istringstream is(result);
-            double median, p99;
+            double median, p99, cpu, mainCpu;
             int draws, drawsMax, meshes;
             long tris, trisMax;
-            is >> median >> p99 >> draws >> drawsMax >> tris >> trisMax >> meshes;
-            std::printf("%-15s %-9s %7.1fms %7.1fms %7d %7d %10ld %10ld %7d %9.0f\n", scene.c_str(),
-                        pv::renderQualityFor(level).name, median, p99, draws, drawsMax, tris, trisMax, meshes,
+            is >> median >> p99 >> draws >> drawsMax >> tris >> trisMax >> meshes >> cpu >> mainCpu;
+            std::printf("%-15s %-9s %7.1fms %7.1fms %7.1fms %7.1fms %7d %7d %10ld %10ld %7d %9.0f\n",
+                        scene.c_str(), pv::renderQualityFor(level).name, median, p99, cpu, mainCpu, draws, drawsMax, tris, trisMax, meshes,
                         double(run.maxRssKb) / 1024.0);
             std::fflush(stdout);
         }

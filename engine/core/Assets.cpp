@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <type_traits>
+#include <unordered_map>
 
 #include "engine/core/Errors.h"
 
@@ -12,6 +13,9 @@ template <class Ptr>
 struct Kind {
     std::map<std::string, std::function<Ptr(const nlohmann::json&)>> factories;
     std::map<std::string, Ptr> cache;
+    // The same assets by the description as written (before the type key is made "type"): a
+    // scene names the same few meshes thousands of times, and this skips the copy and rewrite.
+    std::unordered_map<std::string, Ptr> asWritten;
 };
 struct AllKinds {
     std::recursive_mutex mutex;
@@ -54,27 +58,42 @@ void keepPainted(const TexturePtr& t, const std::string& description) {
     };
 }
 
+// An asset is made outside the lock, so that threads making assets ahead of a load (see
+// FieldInfo::prepare) and the main thread's load do not wait on each other; when two make the
+// same one, the first into the cache is the one everybody gets.
 template <class Ptr>
 Ptr lookup(Kind<Ptr>& k, const nlohmann::json& descIn, const char* what) {
+    std::string written = descIn.dump();
+    {
+        std::lock_guard lock(all().mutex);
+        if (auto it = k.asWritten.find(written); it != k.asWritten.end()) return it->second;
+    }
     nlohmann::json desc = descIn.is_string() ? nlohmann::json{{"type", descIn}} : descIn;
     aliasType(desc, what);
     if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string())
         throw EngineError(std::string(what) + " description needs a \"type\" string: " + descIn.dump());
     std::string key = desc.dump();
-    std::lock_guard lock(all().mutex);
-    if (auto it = k.cache.find(key); it != k.cache.end()) return it->second;
-    std::string type = desc["type"];
-    auto f = k.factories.find(type);
-    if (f == k.factories.end()) throw EngineError(std::string("unknown ") + what + " type \"" + type + "\"");
+    std::function<Ptr(const nlohmann::json&)> factory;
+    {
+        std::lock_guard lock(all().mutex);
+        if (auto it = k.cache.find(key); it != k.cache.end()) return k.asWritten[std::move(written)] = it->second;
+        std::string type = desc["type"];
+        auto f = k.factories.find(type);
+        if (f == k.factories.end()) throw EngineError(std::string("unknown ") + what + " type \"" + type + "\"");
+        factory = f->second;
+    }
     Ptr p;
     try {
-        p = f->second(desc);
+        p = factory(desc);
     } catch (const nlohmann::json::exception& e) {
         throw EngineError(std::string("bad ") + what + " description " + key + ": " + e.what());
     }
     if (!p) throw EngineError(std::string("bad ") + what + " description " + key);
+    std::lock_guard lock(all().mutex);
+    if (auto it = k.cache.find(key); it != k.cache.end()) return k.asWritten[std::move(written)] = it->second;
     if constexpr (std::is_same_v<Ptr, TexturePtr>) keepPainted(p, key);
     k.cache[key] = p;
+    k.asWritten[std::move(written)] = p;
     return p;
 }
 }  // namespace
@@ -109,6 +128,9 @@ void Assets::clearCache() {
     all().meshes.cache.clear();
     all().textures.cache.clear();
     all().sounds.cache.clear();
+    all().meshes.asWritten.clear();
+    all().textures.asWritten.clear();
+    all().sounds.asWritten.clear();
 }
 
 }  // namespace pv

@@ -44,6 +44,7 @@ Engine::~Engine() {
 void Engine::shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
+    scenes_.dropPrefetch();
     if (active_) unloadScene(active_);
     if (persistent_) unloadScene(persistent_);
     scheduler_.clear();
@@ -175,9 +176,14 @@ void Engine::applyPendingLoad() {
     int index = scenes_.indexOf(name);
     auto next = std::make_unique<Scene>(this, name, index);
     try {
-        if (const auto* b = SceneManager::builder(name)) (*b)(*next);
-        else if (scenes_.fileSource()) scenes_.fileSource()(name, *next);
-        else throw EngineError("no scene file source and no built-in scene");
+        if (const auto* b = SceneManager::builder(name)) {
+            scenes_.dropPrefetch();  // a scene read ahead for nothing
+            (*b)(*next);
+        } else if (scenes_.fileSource()) {
+            scenes_.fileSource()(name, *next, scenes_.aheadFor(name));
+        } else {
+            throw EngineError("no scene file source and no built-in scene");
+        }
     } catch (const std::exception& e) {
         log_.error("could not load scene \"" + name + "\": " + e.what());
         return;

@@ -57,6 +57,10 @@ template <class V>
 concept HasProblems = requires(const V& v, std::vector<std::string>& out) {
     FieldCodec<V>::problems(v, std::string(), out);
 };
+// Codecs whose values name pure data that may be made ahead of a load on another thread (assets)
+// offer prepare(json).
+template <class V>
+concept HasPrepare = requires(const nlohmann::json& j) { FieldCodec<V>::prepare(j); };
 }  // namespace detail
 
 template <>
@@ -252,6 +256,14 @@ struct AssetCodec {
     static std::string typeName() { return "asset"; }
     static void decode(const nlohmann::json& j, P& v, FieldContext&) { v = j.is_null() ? nullptr : Lookup(j); }
     static nlohmann::json encode(const P& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    // Makes the asset into the cache, so that the decode finds it; a bad description is left for it.
+    static void prepare(const nlohmann::json& j) {
+        if (j.is_null()) return;
+        try {
+            Lookup(j);
+        } catch (const std::exception&) {
+        }
+    }
 };
 template <>
 struct FieldCodec<MeshPtr> : AssetCodec<MeshPtr, &Assets::mesh> {};

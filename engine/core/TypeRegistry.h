@@ -54,6 +54,9 @@ struct FieldInfo {
     std::function<void(const Component*, std::vector<std::string>&)> emptyRefs;
     // Other faults of the value ("onClick[0]: gui has no operation Foo"); null when it cannot have any.
     std::function<void(const Component*, std::vector<std::string>&)> problems;
+    // Makes the pure data a scene file's value names (an asset) ahead of the load, from any
+    // thread; null when there is nothing to make.
+    void (*prepare)(const nlohmann::json&) = nullptr;
 };
 
 struct OpInfo {
@@ -118,6 +121,7 @@ public:
             f.problems = [member](const Component* c, std::vector<std::string>& out) {
                 FieldCodec<V>::problems(static_cast<const T*>(c)->*member, "", out);
             };
+        if constexpr (detail::HasPrepare<V>) f.prepare = &FieldCodec<V>::prepare;
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -111,65 +113,20 @@ struct Where {
 class Builder final : public FieldContext {
 public:
     // `relPath`: the top file relative to the content folder, so that an include of it is a cycle.
+    // `ahead`: the files read ahead (null: each is read when asked for).
     Builder(const SceneLoader& loader, Scene& scene, std::vector<std::string>* filesRead, const std::string& relPath,
-            size_t bytes)
-        : loader_(loader), scene_(scene), filesRead_(filesRead), stack_{relPath} {
+            size_t bytes, ScenePrefetch* ahead)
+        : loader_(loader), scene_(scene), filesRead_(filesRead), ahead_(ahead), stack_{relPath} {
         bytes_ = bytes;
     }
-
-    // The scene files a document includes are pure data: read and parse them on worker threads
-    // while this one builds, in the order the build will ask for them. Only the reading moves;
-    // what is built, and every problem, come out as if each were read when asked for.
-    void prefetchIncludes(const json& doc) {
-        std::vector<std::string> files;
-        std::set<std::string> seen;
-        std::vector<const json*> todo{&doc};
-        size_t ahead = 0;
-        while (!todo.empty()) {
-            const json* j = todo.back();
-            todo.pop_back();
-            if (j->is_object()) {
-                auto inc = j->find("include");
-                if (inc != j->end() && inc->is_string() && safeRelativePath(inc->get<std::string>()) &&
-                    seen.insert(inc->get<std::string>()).second) {
-                    // Read ahead no more than the scene's budget of bytes allows.
-                    std::error_code ec;
-                    const auto size =
-                        fs::file_size(fs::path(loader_.contentDir()) / "scenes" / inc->get<std::string>(), ec);
-                    if (!ec && (ahead += size_t(size)) > SceneLoader::maxBytes) break;
-                    files.push_back("scenes/" + inc->get<std::string>());
-                }
-                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
-            } else if (j->is_array()) {
-                for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
-            }
-        }
-        if (files.size() < 2) return;
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        return;  // a build without threads (the web page's) reads each file when it is asked for
-#endif
-        auto next = std::make_shared<std::atomic<size_t>>(0);
-        auto slots = std::make_shared<std::vector<std::promise<Doc>>>(files.size());
-        for (size_t i = 0; i < files.size(); ++i) prefetched_[files[i]] = (*slots)[i].get_future().share();
-        const std::string dir = loader_.contentDir();
-        const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        for (unsigned k = 0; k < workers; ++k)
-            workers_.emplace_back([files, slots, next, dir] {
-                for (size_t i; (i = next->fetch_add(1)) < files.size();) {
-                    try {
-                        const std::string label = contentLabel(dir, files[i]);
-                        Doc d;
-                        d.doc = std::make_shared<json>(
-                            SceneLoader::readJson((fs::path(dir) / files[i]).string(), label, &d.bytes));
-                        (*slots)[i].set_value(std::move(d));
-                    } catch (...) {
-                        (*slots)[i].set_exception(std::current_exception());
-                    }
-                }
-            });
-    }
+    // The parsed files go to the prefetch's thread to be freed: a big scene's documents take
+    // a while to free.
     ~Builder() override {
-        for (std::thread& t : workers_) t.join();
+        if (!ahead_) return;
+        std::vector<std::shared_ptr<const json>> docs;
+        for (auto& [rel, d] : docs_)
+            if (d.doc) docs.push_back(std::move(d.doc));
+        ahead_->retire(std::move(docs));
     }
 
     void buildDocument(const json& doc, const Where& w) {
@@ -190,11 +147,12 @@ public:
     void resolve() {
         for (const Assign& a : assigns_) {
             if (!a.comp->alive()) continue;
-            where_ = &a.where;
+            where_ = &a.from->where;
             try {
                 a.field->set(a.comp, *a.value, *this);
             } catch (const std::exception& e) {
-                problem(a.where, a.jsonPath, a.object, a.comp->typeName() + "." + a.field->name + ": " + e.what());
+                problem(a.from->where, at(a.from->jsonPath, *a.key), a.object,
+                        a.comp->typeName() + "." + a.field->name + ": " + e.what());
             }
         }
         where_ = nullptr;
@@ -223,12 +181,17 @@ public:
     }
 
 private:
+    // Where the fields of one component entry come from, shared by its assignments.
+    struct Origin {
+        Where where;
+        std::string jsonPath;  // of the component entry
+    };
     struct Assign {
         Component* comp;
         const FieldInfo* field;
         const json* value;
-        Where where;
-        std::string jsonPath;
+        const Origin* from;
+        const std::string* key;  // the field's key in the file, which outlives the build
         SceneObject* object;
     };
 
@@ -436,6 +399,7 @@ private:
     void setFields(Component& comp, const json& c, const std::string& jp, const Where& w, bool hasTypeKey) {
         SceneObject* obj = &comp.gameObject();
         const TypeInfo* info = comp.typeInfo();
+        const Origin* origin = nullptr;
         for (const auto& [key, value] : c.items()) {
             if ((hasTypeKey && key == "component") || key == "//") continue;
             const FieldInfo* f = TypeRegistry::instance().field(info, key);
@@ -455,7 +419,8 @@ private:
                 problem(w, at(jp, key), obj, comp.typeName() + "." + key + " is static and cannot be set in a scene");
                 continue;
             }
-            assigns_.push_back({&comp, f, &value, w, at(jp, key), obj});
+            if (!origin) origin = &origins_.emplace_back(Origin{w, jp});
+            assigns_.push_back({&comp, f, &value, origin, &key, obj});
         }
     }
 
@@ -471,11 +436,14 @@ private:
         }
         Doc d;
         try {
-            auto early = prefetched_.find(relPath);
-            if (early != prefetched_.end()) d = early->second.get();
-            else
-                d.doc = std::make_shared<json>(
+            ScenePrefetch::File early;
+            if (ahead_ && ahead_->take(relPath, early)) {
+                if (early.error) std::rethrow_exception(early.error);
+                d.doc = early.doc, d.bytes = early.bytes;
+            } else {
+                d.doc = std::make_shared<const json>(
                     SceneLoader::readJson((fs::path(loader_.contentDir()) / relPath).string(), label, &d.bytes));
+            }
         } catch (const SceneFileError& e) {
             for (const auto& p : e.problems()) problems_.push_back(p);
         }
@@ -653,8 +621,9 @@ private:
     std::vector<std::string>* filesRead_;
     std::vector<SceneProblem> problems_;
     std::vector<Assign> assigns_;
+    std::deque<Origin> origins_;
     struct Doc {
-        std::shared_ptr<json> doc;
+        std::shared_ptr<const json> doc;
         size_t bytes = 0;
     };
     std::map<std::string, Doc> docs_;
@@ -662,17 +631,15 @@ private:
     std::unordered_map<SceneObject*, std::unordered_multimap<std::string, SceneObject*>> childIndex_;
     size_t objects_ = 0, bytes_ = 0;
     bool budgetReported_ = false;
-    std::map<std::string, std::shared_future<Doc>> prefetched_;
-    std::vector<std::thread> workers_;
+    ScenePrefetch* ahead_;
     std::vector<std::string> stack_;
     const Where* where_ = nullptr;
 };
 
 void build(const SceneLoader& loader, const json& doc, size_t bytes, const std::string& label,
-           const std::string& relPath, Scene& scene, std::vector<std::string>* filesRead) {
-    Builder b(loader, scene, filesRead, relPath, bytes);
+           const std::string& relPath, Scene& scene, std::vector<std::string>* filesRead, ScenePrefetch* ahead) {
+    Builder b(loader, scene, filesRead, relPath, bytes, ahead);
     Where w{label, nullptr, 0};
-    b.prefetchIncludes(doc);
     b.buildDocument(doc, w);
     b.resolve();
     if (!b.problems().empty()) {
@@ -819,34 +786,275 @@ const BuildEntry* SceneLoader::entry(const std::string& sceneName) const {
     return nullptr;
 }
 
-void SceneLoader::loadScene(const std::string& sceneName, Scene& scene, std::vector<std::string>* filesRead) const {
+void SceneLoader::loadScene(const std::string& sceneName, Scene& scene, std::vector<std::string>* filesRead,
+                            ScenePrefetch* ahead) const {
     const BuildEntry* e = entry(sceneName);
     if (!e)
         throw SceneFileError(
             {{contentLabel(contentDir_, "scenes/build.json"), "", "", "no scene \"" + sceneName + "\" in the build list"}});
-    loadFile(e->file, scene, filesRead);
+    if (ahead && (ahead->sceneName() != sceneName || ahead->contentDir() != contentDir_)) ahead = nullptr;
+    loadFile(e->file, scene, filesRead, ahead);
 }
 
-void SceneLoader::loadFile(const std::string& file, Scene& scene, std::vector<std::string>* filesRead) const {
+void SceneLoader::loadFile(const std::string& file, Scene& scene, std::vector<std::string>* filesRead,
+                           ScenePrefetch* ahead) const {
     bool absolute = fs::path(file).is_absolute();
     std::string path = absolute ? file : (fs::path(contentDir_) / "scenes" / file).string();
     std::string label = absolute ? file : contentLabel(contentDir_, "scenes/" + file);
-    size_t bytes = 0;
-    json doc = readJson(path, label, &bytes);
-    if (filesRead && !absolute) filesRead->push_back("scenes/" + file);
-    build(*this, doc, bytes, label, absolute ? file : "scenes/" + file, scene, filesRead);
+    const std::string rel = absolute ? file : "scenes/" + file;
+    // Without a prefetch the includes and prefabs are still read on worker threads while this one
+    // builds, in the order the build asks for them.
+    std::unique_ptr<ScenePrefetch> local;
+    if (!ahead) {
+        local = std::make_unique<ScenePrefetch>(contentDir_, std::string(), std::vector<std::string>{});
+        ahead = local.get();
+    }
+    ScenePrefetch::File top;
+    if (absolute || !ahead->take(rel, top)) {
+        top.doc = std::make_shared<const json>(readJson(path, label, &top.bytes));
+    } else if (top.error) {
+        std::rethrow_exception(top.error);
+    }
+    ahead->readAlso(*top.doc);
+    if (filesRead && !absolute) filesRead->push_back(rel);
+    build(*this, *top.doc, top.bytes, label, rel, scene, filesRead, ahead);
+    ahead->retire({std::move(top.doc)});
 }
 
 void SceneLoader::loadText(const std::string& text, const std::string& fileLabel, Scene& scene,
                            std::vector<std::string>* filesRead) const {
     json doc = parseJson(text, fileLabel);
-    build(*this, doc, text.size(), fileLabel, fileLabel, scene, filesRead);
+    ScenePrefetch ahead(contentDir_, std::string(), {});
+    ahead.readAlso(doc);
+    build(*this, doc, text.size(), fileLabel, fileLabel, scene, filesRead, &ahead);
+}
+
+std::shared_ptr<ScenePrefetch> SceneLoader::prefetch(const std::string& sceneName) const {
+    const BuildEntry* e = entry(sceneName);
+    if (!e) return nullptr;
+    return std::make_shared<ScenePrefetch>(contentDir_, sceneName, std::vector<std::string>{"scenes/" + e->file});
+}
+
+// ---- reading ahead ----------------------------------------------------------------------------
+
+namespace {
+
+// The files a document names, in the order a build asks for them: includes (content/scenes/) and
+// prefabs (content/prefabs/). Names a build would refuse are left to it.
+void namedFiles(const json& doc, std::vector<std::string>& out) {
+    std::vector<const json*> todo{&doc};
+    while (!todo.empty()) {
+        const json* j = todo.back();
+        todo.pop_back();
+        if (j->is_object()) {
+            auto inc = j->find("include");
+            if (inc != j->end() && inc->is_string() && safeRelativePath(inc->get<std::string>()))
+                out.push_back("scenes/" + inc->get<std::string>());
+            auto pre = j->find("prefab");
+            if (pre != j->end() && pre->is_string() && safeRelativePath(pre->get<std::string>())) {
+                std::string p = pre->get<std::string>();
+                out.push_back("prefabs/" + (p.size() > 5 && p.ends_with(".json") ? p : p + ".json"));
+            }
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        } else if (j->is_array()) {
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        }
+    }
+}
+
+// Makes the assets the components of a document name (meshes, textures, sounds: their fields'
+// prepare), so that the build finds them made. What a value names is made the same whichever
+// thread makes it, and a bad one is left for the build to report.
+void prepareAssets(const json& doc, const std::atomic<bool>& cancelled) {
+    const TypeRegistry& types = TypeRegistry::instance();
+    auto fields = [&](const TypeInfo* info, const json& values) {
+        if (!info || !values.is_object()) return;
+        for (const auto& [key, value] : values.items())
+            if (const FieldInfo* f = types.field(info, key); f && f->prepare) f->prepare(value);
+    };
+    std::vector<const json*> todo{&doc};
+    while (!todo.empty() && !cancelled) {
+        const json* j = todo.back();
+        todo.pop_back();
+        if (j->is_object()) {
+            auto type = j->find("component");
+            if (type != j->end() && type->is_string()) fields(types.find(type->get<std::string>()), *j);
+            // An override's components, by type ("Type" or "Type#n").
+            auto cs = j->find("components");
+            if (cs != j->end() && cs->is_object())
+                for (const auto& [key, values] : cs->items()) fields(types.find(key.substr(0, key.find('#'))), values);
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        } else if (j->is_array()) {
+            for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+        }
+    }
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;  // a build without threads (the web page's) reads each file when asked for
+#else
+constexpr bool kThreads = true;
+#endif
+
+}  // namespace
+
+struct ScenePrefetch::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    enum class Status { Queued, Reading, Done, Claimed };
+    struct Entry {
+        Status status = Status::Queued;
+        File file;
+    };
+    std::map<std::string, Entry> files;
+    std::deque<std::string> queue;
+    size_t bytesAhead = 0;  // of every file queued: no more than a scene's budget is read ahead
+    bool stop = false;
+    std::atomic<bool> cancelled{false};  // stop, read without the mutex
+    int busy = 0, running = 0;
+    std::vector<std::thread> workers;
+    std::vector<std::thread> freers;
+
+    // Queues the files not yet known; the mutex held.
+    void plan(const std::string& dir, const std::vector<std::string>& rels) {
+        for (const std::string& rel : rels) {
+            if (files.count(rel)) continue;
+            std::error_code ec;
+            const auto size = fs::file_size(fs::path(dir) / rel, ec);
+            if (!ec && (bytesAhead += size_t(size)) > SceneLoader::maxBytes) return;
+            files[rel];
+            queue.push_back(rel);
+        }
+    }
+};
+
+ScenePrefetch::ScenePrefetch(std::string contentDir, std::string sceneName, std::vector<std::string> rels)
+    : contentDir_(std::move(contentDir)), sceneName_(std::move(sceneName)), state_(std::make_unique<State>()) {
+    if (!kThreads || rels.empty()) return;
+    std::lock_guard lock(state_->mutex);
+    state_->plan(contentDir_, rels);
+    startLocked();
+}
+
+// Workers leave when nothing is queued or being read; a later readAlso starts them again.
+void ScenePrefetch::startLocked() {
+    State& s = *state_;
+    if (s.running > 0 || s.queue.empty() || s.stop) return;
+    for (std::thread& t : s.workers) t.join();  // gone already: they left holding nothing
+    s.workers.clear();
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    s.running = int(workers);
+    for (unsigned k = 0; k < workers; ++k) s.workers.emplace_back([this] { work(); });
+}
+
+void ScenePrefetch::readAlso(const json& doc) {
+    if (!kThreads) return;
+    std::vector<std::string> rels;
+    namedFiles(doc, rels);
+    std::lock_guard lock(state_->mutex);
+    const size_t before = state_->queue.size();
+    state_->plan(contentDir_, rels);
+    // One file more gains nothing from a thread: the build reads it when it comes to it.
+    if (state_->queue.size() - before >= 2 || state_->running > 0) startLocked();
+    state_->changed.notify_all();
+}
+
+ScenePrefetch::~ScenePrefetch() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+        state_->cancelled = true;
+        state_->queue.clear();
+    }
+    state_->changed.notify_all();
+    for (std::thread& t : state_->workers) t.join();
+    for (std::thread& t : state_->freers) t.join();
+}
+
+void ScenePrefetch::work() {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        if (s.stop || (s.queue.empty() && s.busy == 0)) break;
+        if (s.queue.empty()) {
+            s.changed.wait(lock);
+            continue;
+        }
+        std::string rel = std::move(s.queue.front());
+        s.queue.pop_front();
+        State::Entry& e = s.files[rel];
+        if (e.status != State::Status::Queued) continue;
+        e.status = State::Status::Reading;
+        ++s.busy;
+        lock.unlock();
+        File f;
+        std::vector<std::string> named;
+        try {
+            f.doc = std::make_shared<const json>(
+                SceneLoader::readJson((fs::path(contentDir_) / rel).string(), contentLabel(contentDir_, rel), &f.bytes));
+            namedFiles(*f.doc, named);
+        } catch (...) {
+            f.doc.reset();
+            f.error = std::current_exception();
+        }
+        // The file is ready for the build first; its assets are made next.
+        lock.lock();
+        State::Entry& read = s.files[rel];
+        read.status = State::Status::Done;
+        read.file = f;
+        if (!s.stop) s.plan(contentDir_, named);
+        s.changed.notify_all();
+        lock.unlock();
+        if (f.doc) prepareAssets(*f.doc, s.cancelled);
+        f = File();  // the build may free the document first
+        lock.lock();
+        --s.busy;
+        s.changed.notify_all();
+    }
+    --s.running;
+    s.changed.notify_all();
+}
+
+bool ScenePrefetch::take(const std::string& rel, File& out) {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    auto it = s.files.find(rel);
+    if (it == s.files.end() || it->second.status == State::Status::Claimed) {
+        // Not read ahead (or asked for twice): the caller reads it, and no worker starts on it.
+        s.files[rel].status = State::Status::Claimed;
+        return false;
+    }
+    if (it->second.status == State::Status::Queued) {
+        // Nobody has started on it: quicker to read it here than to wait for a worker.
+        it->second.status = State::Status::Claimed;
+        return false;
+    }
+    s.changed.wait(lock, [&] { return it->second.status == State::Status::Done; });
+    out = std::move(it->second.file);
+    it->second.status = State::Status::Claimed;
+    return true;
+}
+
+void ScenePrefetch::wait() {
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return s.stop || s.running == 0; });
+}
+
+void ScenePrefetch::retire(std::vector<std::shared_ptr<const json>> docs) {
+    if (docs.empty()) return;
+    if (!kThreads) return;  // freed here, as they go out of scope
+    std::lock_guard lock(state_->mutex);
+    state_->freers.emplace_back([docs = std::move(docs)]() mutable { docs.clear(); });
 }
 
 std::shared_ptr<const SceneLoader> installContent(Engine& engine, const std::string& contentDir) {
     auto loader = std::make_shared<const SceneLoader>(contentDir);
     engine.scenes().setBuildList(loader->sceneNames());
-    engine.scenes().setFileSource([loader](const std::string& name, Scene& scene) { loader->loadScene(name, scene); });
+    engine.scenes().setFileSource([loader](const std::string& name, Scene& scene, ScenePrefetch* ahead) {
+        loader->loadScene(name, scene, nullptr, ahead);
+    });
+    engine.scenes().setPrefetchSource([loader](const std::string& name) { return loader->prefetch(name); });
     return loader;
 }
 

@@ -7,6 +7,7 @@
 // operation or tag, a value of the wrong type, a path that names no object) is collected with
 // the file and the JSON path inside it, and the load then throws SceneFileError listing them, so
 // a scene never starts half-built.
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ namespace pv {
 class Engine;
 class Scene;
 class SceneObject;
+class ScenePrefetch;
 
 // One problem in a scene file.
 struct SceneProblem {
@@ -81,10 +83,20 @@ public:
     // Builds the scene named in the build list into `scene` (which must be empty and not yet
     // running); throws SceneFileError.
     // On failure the scene is left empty. `filesRead`, when given, receives every file the scene
-    // pulled in (includes and prefabs, relative to the content folder).
-    void loadScene(const std::string& sceneName, Scene& scene, std::vector<std::string>* filesRead = nullptr) const;
+    // pulled in (includes and prefabs, relative to the content folder). `ahead`, when given, is a
+    // prefetch of this scene by this loader: its files are taken from it (one of another scene or
+    // content folder is ignored), and what is built, and every problem, are the same as without it.
+    void loadScene(const std::string& sceneName, Scene& scene, std::vector<std::string>* filesRead = nullptr,
+                   ScenePrefetch* ahead = nullptr) const;
     // Builds a file (relative to contentDir/scenes/, or an absolute path) into `scene`.
-    void loadFile(const std::string& file, Scene& scene, std::vector<std::string>* filesRead = nullptr) const;
+    void loadFile(const std::string& file, Scene& scene, std::vector<std::string>* filesRead = nullptr,
+                  ScenePrefetch* ahead = nullptr) const;
+
+    // Starts reading and parsing the files of a scene of the build list (its file, its includes
+    // and the prefabs they name) on worker threads, for a loadScene asked for later. Reading a
+    // broken or missing file fails quietly here; the load reports it as a load without the
+    // prefetch would. Null for a scene that is not in the build list.
+    std::shared_ptr<ScenePrefetch> prefetch(const std::string& sceneName) const;
     // Builds from JSON text; `fileLabel` names it in messages. Includes and prefabs are still read
     // from the content folder.
     void loadText(const std::string& text, const std::string& fileLabel, Scene& scene,
@@ -107,8 +119,45 @@ private:
     std::vector<BuildEntry> buildList_;
 };
 
+// The files of one scene read and parsed ahead of its load (SceneLoader::prefetch): pure data,
+// read on up to four worker threads. Dropping it stops the reading and waits for its threads, so
+// none outlives its owner.
+class ScenePrefetch {
+public:
+    // Reads the files `rels` (relative to contentDir) and then every include and prefab they name.
+    ScenePrefetch(std::string contentDir, std::string sceneName, std::vector<std::string> rels);
+    ~ScenePrefetch();
+    ScenePrefetch(const ScenePrefetch&) = delete;
+    ScenePrefetch& operator=(const ScenePrefetch&) = delete;
+
+    const std::string& sceneName() const { return sceneName_; }
+    const std::string& contentDir() const { return contentDir_; }
+
+    struct File {
+        std::shared_ptr<const nlohmann::json> doc;  // null when it could not be read
+        size_t bytes = 0;
+        std::exception_ptr error;  // what reading it threw (SceneFileError naming the file)
+    };
+    // The file `rel`, waiting for it while a worker reads it; false when the prefetch does not read
+    // it (the caller reads it itself: a worker will not read it after this).
+    bool take(const std::string& rel, File& out);
+    // Reads the files `doc` names too (and those they name), unless already known.
+    void readAlso(const nlohmann::json& doc);
+    // Waits until every file is read (tests).
+    void wait();
+    // Hands over documents a finished load no longer needs: they are freed on a worker thread.
+    void retire(std::vector<std::shared_ptr<const nlohmann::json>> docs);
+
+private:
+    void work();
+    void startLocked();
+    struct State;
+    std::string contentDir_, sceneName_;
+    std::unique_ptr<State> state_;
+};
+
 // Reads content/scenes/build.json and content/tags.json from contentDir, sets the engine's build
-// list and makes loadScene(name) build scenes from their files. Throws SceneFileError when the
+// list and makes loadScene(name) build scenes from their files, read ahead by prefetchScene. Throws SceneFileError when the
 // lists are broken. Returns the loader the engine now uses.
 std::shared_ptr<const SceneLoader> installContent(Engine& engine, const std::string& contentDir);
 

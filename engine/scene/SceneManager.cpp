@@ -57,6 +57,30 @@ void SceneManager::reloadActiveScene() {
     if (!name.empty()) loadScene(name);
 }
 
+void SceneManager::prefetchScene(const std::string& name) {
+    if (name == prefetchName_ && prefetch_) return;
+    prefetch_.reset();
+    prefetchName_.clear();
+    if (indexOf(name) < 0 || builder(name) || !prefetchSource_) return;
+    prefetch_ = prefetchSource_(name);
+    if (prefetch_) prefetchName_ = name;
+}
+
+void SceneManager::dropPrefetch() {
+    prefetch_.reset();
+    spent_.reset();
+    prefetchName_.clear();
+}
+
+ScenePrefetch* SceneManager::aheadFor(const std::string& name) {
+    spent_.reset();
+    if (prefetch_ && prefetchName_ == name) spent_ = std::move(prefetch_);
+    else if (prefetchSource_) spent_ = prefetchSource_(name);
+    prefetch_.reset();
+    prefetchName_.clear();
+    return spent_.get();
+}
+
 std::string SceneManager::activeSceneName() const {
     Scene* s = engine_.activeScene();
     return s ? s->name() : std::string();

@@ -23,6 +23,7 @@ private:
     friend struct StartloadingAccess;
     bool once = false;     // the gameplay scene has been requested
     bool showads = false;  // the loading interstitial has been requested
+    bool prefetched = false;  // the gameplay scene is being read ahead
 };
 
 }  // namespace pv

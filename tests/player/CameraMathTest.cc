@@ -89,5 +89,17 @@ TEST(FrameTimes, EachSceneKeepsItsFirstFrameOnly) {
     EXPECT_EQ(report.find("20000"), std::string::npos) << report;
 }
 
+TEST(FrameTimes, TheLongestFrameAndTheFramesThatOpenedASceneAreReported) {
+    FrameStats stats;
+    for (auto [scene, ms] : std::vector<std::pair<std::string, double>>{
+             {"MainMenu", 30}, {"MainMenu", 16}, {"SampleScene 2", 140}, {"SampleScene 2", 17}, {"MainMenu", 90}})
+        stats.add(ms, ms, 0), stats.sceneShown(scene, 0);
+    const std::string report = stats.report();
+    EXPECT_NE(report.find("longest frame 140.0 ms (SampleScene 2); frames that opened a scene: SampleScene 2 140.0 ms, "
+                          "MainMenu 90.0 ms\n"),
+              std::string::npos)
+        << report;
+}
+
 }  // namespace
 }  // namespace pv

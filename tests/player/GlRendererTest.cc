@@ -357,6 +357,26 @@ TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThe
     }
 }
 
+// Each level draws with a mesh program holding only what it uses: the shadow taps of the level
+// when the shadow pass ran, fog when the scene has it.
+TEST_F(GlRendererTest, MeshProgramsHoldTheShadowTapsAndFogOfTheLevelAndScene) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    for (bool fog : {false, true})
+        for (int level = 0; level < kQualityLevelCount; ++level) {
+            const RenderQuality& q = renderQualityFor(level);
+            SCOPED_TRACE(std::string(q.name) + (fog ? ", fog" : ""));
+            f.fog = fog;
+            f.sun.shadows = true;
+            draw(f, level);
+            EXPECT_EQ(renderer_->stats().meshShadowTaps, !q.shadows ? 0 : q.softShadows ? 4 : 1);
+            EXPECT_EQ(renderer_->stats().meshFog, fog);
+            f.sun.shadows = false;
+            draw(f, level);
+            EXPECT_EQ(renderer_->stats().meshShadowTaps, 0);
+        }
+}
+
 TEST_F(GlRendererTest, OrthographicCameraShowsItsSizeWhateverTheDistance) {
     RenderFrame f = emptyFrame(160, 120);
     f.cameras[0].orthographic = true;
