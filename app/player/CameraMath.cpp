@@ -97,4 +97,13 @@ bool Frustum::intersectsSphere(Vector3 c, float r) const {
     return true;
 }
 
+// The box's corner farthest along each plane's normal: outside if even that one is.
+bool Frustum::intersectsBox(Vector3 lo, Vector3 hi) const {
+    for (const auto& p : planes) {
+        const float x = p[0] >= 0 ? hi.x : lo.x, y = p[1] >= 0 ? hi.y : lo.y, z = p[2] >= 0 ? hi.z : lo.z;
+        if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+    }
+    return true;
+}
+
 }  // namespace pv

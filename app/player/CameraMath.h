@@ -22,6 +22,9 @@ struct Frustum {
     float planes[6][4];  // a*x + b*y + c*z + d >= 0 inside, normalised
     static Frustum fromViewProjection(const Matrix4& vp);
     bool intersectsSphere(Vector3 c, float r) const;
+    // Whether an axis-aligned box is at least partly inside (never false for one that is): tighter
+    // than its bounding sphere for a flat, wide box (a merged block seen from above or by the sun).
+    bool intersectsBox(Vector3 lo, Vector3 hi) const;
 };
 
 }  // namespace pv

@@ -14,6 +14,7 @@
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
 #include "app/player/StaticBatcher.h"
+#include "app/player/TextureArrays.h"
 #include "app/player/UiGeometry.h"
 #include "engine/render/RenderFrame.h"
 
@@ -84,7 +85,8 @@ struct Visible {
     const DrawMesh* draw;        // null for a batch
     const StaticBatch* batch;    // null for a loose mesh
     const GpuMesh* gpu;
-    GLuint texture;              // 0: the white texture
+    GLuint texture;              // 0: the white texture (unless in an array)
+    TextureSlot slot;            // its texture array (and a loose mesh's layer), or -1
     float distance;
     bool transparent;
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
@@ -98,17 +100,20 @@ struct MeshProgram {
     bool tried = false;  // built, or failed to build (not tried again)
 };
 
-// What a mesh program draws: the shadow taps, fog, and whether it discards see-through texels.
+// What a mesh program draws: the shadow taps, fog, whether it discards see-through texels, and
+// whether its texture is a layer of a texture array.
 struct MeshFeatures {
     int shadows = 0;  // 0 none, 1 one filtered tap, 2 four
     bool fog = false;
     bool cutout = false;
+    bool array = false;
 };
 
 std::string meshDefines(const MeshFeatures& k) {
     std::string d = "#version 300 es\n#define SHADOWS " + std::to_string(k.shadows) + "\n";
     if (k.fog) d += "#define FOG\n";
     if (k.cutout) d += "#define ALPHA_CUT\n";
+    if (k.array) d += "#define TEX_ARRAY\n";
     return d;
 }
 
@@ -144,12 +149,14 @@ constexpr PassState kUi{.blend = true};
 // The renderer's resources and its passes. `render()` calls the passes in order; each pass
 // states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
-    MeshProgram meshPrograms[3][2][2];  // [shadows][fog][cut-out]
-    const MeshProgram* meshes[2] = {};  // this frame's: plain, cut-out (null: it did not build)
+    MeshProgram meshPrograms[3][2][2][2];  // [shadows][fog][cut-out][texture array]
+    // This frame's: plain, cut-out, each of a 2D texture then of a texture array (null: it did not build).
+    const MeshProgram* meshes[4] = {};
     GlProgram depth, particle, ui, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
+    TextureArrays arrays;
     FontAtlas font;
     GlStateCache gl;
     StaticBatcher batcher;
@@ -187,6 +194,7 @@ struct GlRenderer::Impl {
         scene.release();
         final.release();
         cache.clear();
+        arrays.clear();
     }
 
     FrameLight frameLight(const RenderFrame& f, const RenderQuality& q) const;
@@ -323,12 +331,12 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
     gl.clear(false, true);
     gl.program(depth.id());
-    auto cast = [&](const GpuMesh& g, const Matrix4& mvp) {
+    auto cast = [&](const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3;
+        stats.triangles += indices / 3;
         ++stats.shadowCasters;
     };
     for (uint32_t i : batcher.loose()) {
@@ -337,11 +345,13 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
         const GpuMesh* g = cache.mesh(m.mesh, frameNo);
         if (!g) continue;
         if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
-        cast(*g, lightVp * m.world);
+        cast(*g, lightVp * m.world, g->indexCount);
     }
+    // A batch's casters are the front of its indices.
     for (const StaticBatch* b : batcher.batches()) {
-        if (!b->castShadows || b->unlit || !lf.intersectsSphere(b->center, b->radius)) continue;
-        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) cast(*g, lightVp);
+        if (!b->castShadows || b->unlit || !lf.intersectsBox(b->boundsMin, b->boundsMax)) continue;
+        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
+            cast(*g, lightVp, std::min(g->indexCount, GLsizei(b->casterIndices)));
     }
     Matrix4 bias;
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
@@ -430,8 +440,22 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
     auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
         bool cutout = false;
-        GLuint tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
-        visible.push_back({m, b, g, tex, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
+        GLuint tex = 0;
+        TextureSlot slot;
+        if (b && b->array >= 0) {
+            // Every member's layer is there before the batch draws; one see-through texel makes
+            // the whole batch a cut-out one.
+            slot.array = b->array;
+            for (const TexturePtr& t : b->textures) {
+                bool c = false;
+                arrays.upload(t, frameNo, nullptr, &c);
+                cutout = cutout || c;
+            }
+        } else if (!m || !arrays.upload(m->texture, frameNo, &slot, &cutout)) {
+            tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
+        }
+        visible.push_back(
+            {m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
     };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
@@ -442,13 +466,14 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
         if (!view.frustum.intersectsSphere(c, g->radius * maxScale(m.world))) {
             ++stats.meshesCulled;
             cache.keep(m.texture, frameNo);
+            arrays.keep(m.texture, frameNo);
             continue;
         }
         add(&m, nullptr, g, c, m.color.a < 0.999f);
     }
     for (const StaticBatch* b : batcher.batches()) {
         if (!inMask(b->layer)) continue;
-        if (!view.frustum.intersectsSphere(b->center, b->radius)) {
+        if (!view.frustum.intersectsBox(b->boundsMin, b->boundsMax)) {
             stats.meshesCulled += int(b->members);
             cache.keep(b->texture, frameNo);
             continue;
@@ -484,9 +509,10 @@ void GlRenderer::Impl::meshPass(bool transparent) {
     gl.apply(transparent ? kTransparentMeshes : kOpaqueMeshes);
     static const Matrix4 identity;
     static const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    GLuint boundArray = 0;  // on unit 2; uploads in collectVisible may have made arrays anew
     for (const Visible& v : visible) {
         if (v.transparent != transparent) continue;
-        const MeshProgram* p = meshes[v.cutout ? 1 : 0];
+        const MeshProgram* p = meshes[(v.cutout ? 1 : 0) + (v.slot.array >= 0 ? 2 : 0)];
         if (!p) continue;
         const MeshUniforms& mu = p->u;
         gl.program(p->program.id());
@@ -497,7 +523,7 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, m->world.m);
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, nm);
             glUniform4f(mu.color, m->color.r, m->color.g, m->color.b, m->color.a);
-            glUniform2f(mu.texScale, m->textureScale.x, m->textureScale.y);
+            glUniform2f(mu.texScale, m->textureScale.x * v.slot.uvScaleX, m->textureScale.y * v.slot.uvScaleY);
         } else {
             glUniformMatrix4fv(mu.model, 1, GL_FALSE, identity.m);
             glUniformMatrix3fv(mu.normalMat, 1, GL_FALSE, identity3);
@@ -505,7 +531,18 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glUniform2f(mu.texScale, 1, 1);
         }
         glUniform1f(mu.unlit, (m ? m->unlit : v.batch->unlit) ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
+        if (v.slot.array >= 0) {
+            const GLuint id = arrays.arrayId(v.slot.array);
+            if (id != boundArray) {
+                glActiveTexture(GL_TEXTURE2);
+                glBindTexture(GL_TEXTURE_2D_ARRAY, id);
+                glActiveTexture(GL_TEXTURE0);
+                boundArray = id;
+            }
+            if (m) glVertexAttrib4f(4, float(v.slot.layer), 0, 0, 1);  // a batch has its layers per vertex
+        } else {
+            glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
+        }
         glBindVertexArray(v.gpu->vao);
         glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
@@ -623,11 +660,12 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 const GpuCache& GlRenderer::cache() const { return impl_->cache; }
+const TextureArrays& GlRenderer::arrays() const { return impl_->arrays; }
 
 // Compiles every program and looks its uniforms up once; samplers are fixed to their units.
 bool GlRenderer::Impl::buildPrograms(std::string* error) {
-    // The richest mesh program is built now, so that a context that cannot run it says so here.
-    if (!meshProgram({2, true, true})) {
+    // The richest mesh programs are built now, so that a context that cannot run them says so here.
+    if (!meshProgram({2, true, true, false}) || !meshProgram({2, true, true, true})) {
         if (error) *error = meshError;
         return false;
     }
@@ -657,13 +695,13 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
 // The mesh program of a feature set, built on first use; null if it does not build (the reason in
 // `meshError`). Uniforms a feature set leaves out are at -1, which GL ignores.
 const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
-    MeshProgram& p = meshPrograms[std::clamp(k.shadows, 0, 2)][k.fog ? 1 : 0][k.cutout ? 1 : 0];
+    MeshProgram& p = meshPrograms[std::clamp(k.shadows, 0, 2)][k.fog ? 1 : 0][k.cutout ? 1 : 0][k.array ? 1 : 0];
     if (!p.tried) {
         p.tried = true;
         const std::string defines = meshDefines(k);
         const std::string vs = defines + kMeshVsBody, fs = defines + kMeshFsBody;
         const std::string name = std::string("mesh (shadows ") + std::to_string(k.shadows) + (k.fog ? ", fog" : "") +
-                                 (k.cutout ? ", cut-out" : "") + ")";
+                                 (k.cutout ? ", cut-out" : "") + (k.array ? ", texture array" : "") + ")";
         std::string error;
         if (!p.program.build(name.c_str(), vs.c_str(), fs.c_str(), &error)) {
             meshError = error;
@@ -677,6 +715,7 @@ const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
         gl.program(m.id());
         glUniform1i(p.u.tex, 0);
         glUniform1i(p.u.shadowMap, 1);
+        glUniform1i(m.uniform("uTexArray"), 2);
     }
     return p.program.id() ? &p : nullptr;
 }
@@ -686,9 +725,10 @@ void GlRenderer::Impl::pickMeshPrograms(const RenderFrame& f, const FrameLight& 
     MeshFeatures k;
     k.shadows = light.shadows ? (q.softShadows ? 2 : 1) : 0;
     k.fog = f.fog;
-    meshes[0] = meshProgram(k);
-    k.cutout = true;
-    meshes[1] = meshProgram(k);
+    for (int i = 0; i < 4; ++i) {
+        k.cutout = (i & 1) != 0, k.array = (i & 2) != 0;
+        meshes[i] = meshProgram(k);
+    }
     stats.meshShadowTaps = k.shadows == 2 ? 4 : k.shadows;
     stats.meshFog = k.fog;
 }
@@ -722,6 +762,9 @@ bool GlRenderer::init(std::string* error, std::string* warning) {
                               {4, offsetof(ParticleVertex, color)}});
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     glVertexAttrib4f(3, 1, 1, 1, 1);  // the colour of meshes without vertex colours
+    glVertexAttrib4f(4, 0, 0, 0, 1);  // the layer of meshes without one
+    // Meshes of textures that share an array share their block's batch (see TextureArrays.h).
+    r.batcher.placeTexture = [&r](const TexturePtr& t) { return r.arrays.place(t, r.frameNo); };
 
     std::string fontError;
     if (!r.font.load(&fontError) && warning) *warning = fontError + "; text is not drawn";
@@ -780,7 +823,10 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.apply(PassState{});
     glBindVertexArray(0);
     r.gl.program(0);
-    if (r.frameNo % 120 == 0) r.cache.evict(r.frameNo, evictAfterFrames);
+    if (r.frameNo % 120 == 0) {
+        r.cache.evict(r.frameNo, evictAfterFrames);
+        r.arrays.evict(r.frameNo, evictAfterFrames);
+    }
     if (Impl::kFenceFrames) r.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     stats_ = r.stats;
 }

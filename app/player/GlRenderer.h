@@ -11,8 +11,10 @@
 // where they left the background, transparent meshes back to front, particles), resolveScene,
 // uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
 // none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
-// program per feature set: shadow taps, fog, discarding see-through texels); GPU copies of meshes and textures
-// in GpuCache; UI triangles come from UiGeometry (nine-sliced sprites too) and FontAtlas.
+// program per feature set: shadow taps, fog, discarding see-through texels, texture arrays); GPU
+// copies of meshes and textures in GpuCache, mesh textures of one size in TextureArrays (so a
+// still block is one batch and one draw whatever its textures); UI triangles come from
+// UiGeometry (nine-sliced sprites too) and FontAtlas.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@ namespace pv {
 struct RenderFrame;
 struct DrawUI;
 class GpuCache;
+class TextureArrays;
 
 struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
@@ -54,6 +57,7 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
+    const TextureArrays& arrays() const;
     // Frames a cached mesh or texture may go unused before its GPU copy is freed.
     int evictAfterFrames = 600;
 

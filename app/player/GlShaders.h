@@ -13,6 +13,7 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;  // merged meshes carry their material colours; else white
+layout(location = 4) in float aLayer;  // texture array layer (-1 - layer: unlit), per vertex in merged meshes
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -28,9 +29,11 @@ out vec3 vFromCam;
 uniform mat4 uShadowMat;  // orthographic: w stays 1
 out vec3 vShadow;
 #endif
+flat out float vLayer;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vColor = aColor;
+    vLayer = aLayer;
     vNormal = uNormalMat * aNormal;
     // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
     vUv = vec2(aUv.x * uTexScale.x, 1.0 - aUv.y * uTexScale.y);
@@ -50,7 +53,11 @@ precision highp sampler2DShadow;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in float vLayer;
 uniform sampler2D uTex;
+#ifdef TEX_ARRAY
+uniform lowp sampler2DArray uTexArray;  // the texture is layer vLayer (or -1 - vLayer, unlit)
+#endif
 uniform vec4 uColor;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
@@ -81,7 +88,11 @@ float shadowAt() {
 }
 #endif
 void main() {
+#ifdef TEX_ARRAY
+    vec4 base = uColor * vColor * texture(uTexArray, vec3(vUv, max(vLayer, -1.0 - vLayer)));
+#else
     vec4 base = uColor * vColor * texture(uTex, vUv);
+#endif
 #ifdef ALPHA_CUT
     if (base.a < 0.5) discard;
 #endif
@@ -90,7 +101,7 @@ void main() {
     d *= shadowAt();
 #endif
     // A select, not a mix: an unlit mesh without normals must not take the NaN of normalize(0).
-    vec3 c = base.rgb * (uUnlit > 0.5 ? vec3(1.0) : uAmbient + uSunColor * d);
+    vec3 c = base.rgb * (uUnlit > 0.5 || vLayer < 0.0 ? vec3(1.0) : uAmbient + uSunColor * d);
 #ifdef FOG
     c = mix(c, uFogColor, clamp((length(vFromCam) - uFog.x) * uFog.y, 0.0, 1.0));
 #endif

@@ -50,6 +50,7 @@ const GpuMesh* GpuCache::uploadAndRelease(const MeshPtr& data, int64_t frame) {
         std::vector<Vector3>().swap(m.normals);
         std::vector<Vector2>().swap(m.uvs);
         std::vector<Color>().swap(m.colors);
+        std::vector<float>().swap(m.layers);
         std::vector<uint32_t>().swap(m.indices);
     }
     return g;
@@ -109,10 +110,11 @@ void GpuCache::clear() {
 
 namespace {
 
-// Interleaved position, normal, uv (and colour when the mesh has colours); missing normals point
-// up and missing uvs are zero. Without colours the shader reads the constant white.
-std::vector<float> interleave(const MeshData& m, bool colors) {
-    const size_t n = m.positions.size(), floats = colors ? 12 : 8;
+// Interleaved position, normal, uv (then colour and texture array layer when the mesh has them);
+// missing normals point up and missing uvs are zero. Without colours the shader reads the
+// constant white, without layers the renderer's constant.
+std::vector<float> interleave(const MeshData& m, bool colors, bool layers) {
+    const size_t n = m.positions.size(), floats = 8 + (colors ? 4 : 0) + (layers ? 1 : 0);
     std::vector<float> v(n * floats);
     for (size_t i = 0; i < n; ++i) {
         float* p = &v[i * floats];
@@ -122,6 +124,7 @@ std::vector<float> interleave(const MeshData& m, bool colors) {
         Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
         p[6] = uv.x, p[7] = uv.y;
         if (colors) p[8] = m.colors[i].r, p[9] = m.colors[i].g, p[10] = m.colors[i].b, p[11] = m.colors[i].a;
+        if (layers) p[floats - 1] = m.layers[i];
     }
     return v;
 }
@@ -141,8 +144,9 @@ std::vector<uint32_t> checkedIndices(const MeshData& m) {
 
 void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     const bool colors = m.colors.size() == m.positions.size();
-    const size_t floats = colors ? 12 : 8;
-    const std::vector<float> v = interleave(m, colors);
+    const bool layers = m.layers.size() == m.positions.size();
+    const size_t floats = 8 + (colors ? 4 : 0) + (layers ? 1 : 0);
+    const std::vector<float> v = interleave(m, colors, layers);
     const std::vector<uint32_t> idx = checkedIndices(m);
     Vector3 lo = m.positions[0], hi = m.positions[0];
     for (const Vector3& p : m.positions) {
@@ -170,6 +174,10 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     if (colors) {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    }
+    if (layers) {
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((floats - 1) * sizeof(float)));
     }
     glBindVertexArray(0);
     g.indexCount = GLsizei(idx.size());

@@ -1,5 +1,6 @@
 #include "app/player/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,11 +23,16 @@ uint64_t mixPointer(uint64_t h, const void* p) {
     return mix(h, uint64_t(reinterpret_cast<uintptr_t>(p)));
 }
 
-// What a batch shares: texture, lighting, shadow casting, layer and block.
-uint64_t groupKey(const DrawMesh& m, float blockSize) {
-    uint64_t h = mixPointer(0, m.texture.get());
-    h = mix(h, uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
+// What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
+// An array's batch holds lit and unlit, casting and non-casting members alike.
+uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
+    uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array))
+                                 : mix(mixPointer(0, m.texture.get()), uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     h = mix(h, uint64_t(uint32_t(m.layer)));
+    // A mesh larger than a block (a street across the city, the shore) would make its block's
+    // batch as large, drawn wherever any of it is in view: the large ones share a batch of their own.
+    const MeshData& d = *m.mesh;
+    if ((d.boundsMax - d.boundsMin).magnitude() * maxScale(m.world) > blockSize) return mix(h, 0x6c61726765ull);
     h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
     return mix(h, uint64_t(int64_t(std::floor(m.world.m[14] / blockSize))));
 }
@@ -44,13 +50,17 @@ uint64_t poseHash(const DrawMesh& m) {
     return mix(h, uint64_t(uint32_t(m.layer)));
 }
 
+bool castsShadow(const DrawMesh& m) { return m.castShadows && !m.unlit; }
+
 bool mergeable(const DrawMesh& m) {
     return m.mesh && !m.mesh->positions.empty() && !m.mesh->indices.empty() && m.color.a >= 0.999f;
 }
 
 }  // namespace
 
-StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
+StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
+                                 const std::vector<TextureSlot>* slots) {
+    const bool layered = slots && slots->size() == members.size() && !slots->empty() && slots->front().array >= 0;
     auto out = std::make_shared<MeshData>();
     out->name = "static batch";
     size_t vertices = 0, indices = 0;
@@ -61,8 +71,23 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
     out->uvs.reserve(vertices);
     out->colors.reserve(vertices);
     out->indices.reserve(indices);
-    for (const DrawMesh* d : members) {
+    if (layered) out->layers.reserve(vertices);
+    StaticBatch b;
+    // Shadow casters first, so the shadow map draws the front of the index list.
+    std::vector<size_t> order(members.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_partition(order.begin(), order.end(), [&](size_t k) { return castsShadow(*members[k]); });
+    for (size_t k : order) {
+        const DrawMesh* d = members[k];
         const MeshData& m = *d->mesh;
+        Vector2 uvScale{1, 1};
+        if (layered) {
+            const int layer = (*slots)[k].layer;
+            uvScale = {(*slots)[k].uvScaleX, (*slots)[k].uvScaleY};
+            out->layers.insert(out->layers.end(), m.positions.size(), float(d->unlit ? -1 - layer : layer));
+            if (std::find(b.textures.begin(), b.textures.end(), d->texture) == b.textures.end())
+                b.textures.push_back(d->texture);
+        }
         const uint32_t base = uint32_t(out->positions.size()), n = uint32_t(m.positions.size());
         float nm[9];
         normalMatrix(d->world, nm);
@@ -73,7 +98,7 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
                                     nm[1] * v.x + nm[4] * v.y + nm[7] * v.z,
                                     nm[2] * v.x + nm[5] * v.y + nm[8] * v.z});
             Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-            out->uvs.push_back({uv.x * d->textureScale.x, uv.y * d->textureScale.y});
+            out->uvs.push_back({uv.x * d->textureScale.x * uvScale.x, uv.y * d->textureScale.y * uvScale.y});
             Color c = i < m.colors.size() ? m.colors[i] : Color::white();
             out->colors.push_back({c.r * d->color.r, c.g * d->color.g, c.b * d->color.b, c.a * d->color.a});
         }
@@ -82,14 +107,16 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
             if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
                 out->indices.insert(out->indices.end(),
                                     {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
+        if (castsShadow(*d)) b.casterIndices = out->indices.size();
     }
     out->computeBounds();
-    StaticBatch b;
     const DrawMesh& first = *members.front();
     b.texture = first.texture;
-    b.unlit = first.unlit;
-    b.castShadows = first.castShadows;
+    b.array = layered ? slots->front().array : -1;
+    b.unlit = !layered && first.unlit;  // an array batch marks its unlit vertices instead
+    b.castShadows = layered ? b.casterIndices > 0 : first.castShadows;
     b.layer = first.layer;
+    b.boundsMin = out->boundsMin, b.boundsMax = out->boundsMax;
     b.center = (out->boundsMin + out->boundsMax) * 0.5f;
     b.radius = (out->boundsMax - out->boundsMin).magnitude() * 0.5f;
     b.members = members.size();
@@ -99,6 +126,7 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members) {
 
 void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
     ++frame_;
+    first_ = meshes.empty() ? nullptr : meshes.data();
     sortIntoGroups(meshes);
     refreshBatches();
 }
@@ -107,7 +135,7 @@ void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
 // material's group.
 void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
     loose_.clear();
-    for (auto& [key, g] : groups_) g.members.clear(), g.signature = 0;
+    for (auto& [key, g] : groups_) g.members.clear(), g.slots.clear(), g.signature = 0;
     stillForNext_.clear();
     for (uint32_t i = 0; i < uint32_t(meshes.size()); ++i) {
         const DrawMesh& m = meshes[i];
@@ -115,6 +143,9 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
             loose_.push_back(i);
             continue;
         }
+        // Placed from the first frame on, settled or not: the texture arrays then know every
+        // still mesh's texture before their storage is first made, and make it once.
+        const TextureSlot slot = placeTexture ? placeTexture(m.texture) : TextureSlot{};
         const uint64_t h = poseHash(m);
         auto it = stillFor_.find(h);
         const int frames = (it == stillFor_.end() ? 0 : it->second) + 1;
@@ -124,16 +155,22 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
             loose_.push_back(i);
             continue;
         }
-        Group& g = groups_[groupKey(m, blockSize)];
+        Group& g = groups_[groupKey(m, slot, blockSize)];
         g.members.push_back(&m);
-        g.signature = mix(g.signature, h);  // members come in the frame's order, which is stable
+        g.slots.push_back(slot);
+        // Members come in the frame's order, which is stable; a texture given another layer
+        // (freed and placed again) merges the batch again.
+        g.signature = mix(mix(g.signature, h), uint64_t(uint32_t(slot.layer)));
     }
     std::swap(stillFor_, stillForNext_);
 }
 
-// A group whose members changed is merged again; groups left empty and batches unused this frame go.
+// A group whose members changed is merged again (or, past this frame's merges, drawn loose until
+// its turn); groups left empty and batches unused this frame go.
 void StaticBatcher::refreshBatches() {
     current_.clear();
+    int merges = 0;
+    bool waiting = false;
     for (auto it = groups_.begin(); it != groups_.end();) {
         const uint64_t key = it->first;
         Group& g = it->second;
@@ -143,7 +180,14 @@ void StaticBatcher::refreshBatches() {
         }
         Cached& c = cache_[key];
         if (!c.batch.mesh || c.signature != g.signature) {
-            c.batch = merge(g.members);
+            if (mergesPerFrame > 0 && merges >= mergesPerFrame) {
+                for (const DrawMesh* m : g.members) loose_.push_back(uint32_t(m - first_));
+                waiting = true;
+                ++it;
+                continue;  // its old batch, if any, is unused this frame and goes
+            }
+            ++merges;
+            c.batch = merge(g.members, &g.slots);
             c.signature = g.signature;
             ++rebuilds;
         }
@@ -151,6 +195,7 @@ void StaticBatcher::refreshBatches() {
         current_.push_back(&c.batch);
         ++it;
     }
+    if (waiting) std::sort(loose_.begin(), loose_.end());
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastUsed != frame_)
             it = cache_.erase(it);

@@ -8,6 +8,7 @@
 // material's colour and texture scale baked in, so a batch draws with an identity model matrix.
 // Plain CPU work: the renderer uploads the merged meshes through its GpuCache.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -15,13 +16,26 @@
 
 namespace pv {
 
+// Where a texture lives in the renderer's texture arrays; array < 0: not in one (drawn on its own).
+struct TextureSlot {
+    int array = -1, layer = -1;
+    float uvScaleX = 1, uvScaleY = 1;  // a texture repeated across its layer is sampled at this part of its uvs
+};
+
 struct StaticBatch {
-    MeshPtr mesh;        // world space, colours baked
-    TexturePtr texture;  // may be null
+    MeshPtr mesh;        // world space, colours baked; with a layer per vertex when in an array
+    TexturePtr texture;  // may be null; the first member's when the batch samples an array
+    int array = -1;      // the texture array its members' layers are in, or -1
+    std::vector<TexturePtr> textures;  // the members' distinct textures (an array batch's layers)
     bool unlit = false, castShadows = true;
     int layer = 0;
+    // Indices of the members that cast shadows, at the front of the index list (the shadow map
+    // draws these only). An array batch holds lit and unlit, casting and non-casting members
+    // alike: an unlit member's vertices carry layer -1 - its layer (lit whatever uUnlit says).
+    size_t casterIndices = 0;
     Vector3 center;  // bounding sphere, world space
     float radius = 0;
+    Vector3 boundsMin, boundsMax;  // world space
     size_t members = 0;  // meshes merged into it
 };
 
@@ -29,6 +43,14 @@ class StaticBatcher {
   public:
     int settleFrames = 30;  // frames unchanged before a mesh is merged
     float blockSize = 64;   // metres: batches are culled per block of this size
+    // Batches merged in one frame at most (0: no limit): what waits its turn is drawn loose, so
+    // the merged copies of a whole city are not all made (and held beside the loose GL copies)
+    // in one frame.
+    int mergesPerFrame = 8;
+    // Where each mesh's texture lives (see TextureArrays): meshes whose textures share an array
+    // share a batch, each vertex with its layer, whatever their lighting and shadow casting. A
+    // null texture may be placed too (a white layer). Unset: one batch per texture.
+    std::function<TextureSlot(const TexturePtr&)> placeTexture;
 
     // Sorts this frame's meshes into batches and loose meshes. Batches whose members are the same
     // as last frame are kept as they were.
@@ -40,12 +62,15 @@ class StaticBatcher {
     // Batches built since the start: stays flat while nothing moves in or out of them.
     int64_t rebuilds = 0;
 
-    // The merge itself: every triangle of every member, transformed to world space.
-    static StaticBatch merge(const std::vector<const DrawMesh*>& members);
+    // The merge itself: every triangle of every member, transformed to world space. With
+    // `slots` (one per member, all in one array) each vertex gets its member's layer.
+    static StaticBatch merge(const std::vector<const DrawMesh*>& members,
+                             const std::vector<TextureSlot>* slots = nullptr);
 
   private:
     struct Group {
         std::vector<const DrawMesh*> members;
+        std::vector<TextureSlot> slots;  // per member
         uint64_t signature = 0;
     };
     void sortIntoGroups(const std::vector<DrawMesh>& meshes);
@@ -60,6 +85,7 @@ class StaticBatcher {
     std::unordered_map<uint64_t, Cached> cache_;
     std::vector<const StaticBatch*> current_;
     std::vector<uint32_t> loose_;
+    const DrawMesh* first_ = nullptr;  // this frame's meshes, for the loose indices of waiting groups
     int64_t frame_ = 0;
 };
 

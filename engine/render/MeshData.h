@@ -17,6 +17,7 @@ struct MeshData {
     std::vector<Vector2> uvs;       // one per position
     std::vector<uint32_t> indices;  // triangles, clockwise seen from outside (left-handed world)
     std::vector<Color> colors;      // one per position, multiplied with the material's; empty: white
+    std::vector<float> layers;      // one per position: texture array layer (merged batches); empty: none
     Vector3 boundsMin, boundsMax;
     // The texture the mesh's uvs were laid out for (a model's colour atlas), drawn when the
     // renderer's material has no main texture of its own; may be null.

@@ -5,6 +5,7 @@
 
 #include "app/player/GpuCache.h"
 #include "app/player/PngWriter.h"
+#include "app/player/TextureArrays.h"
 #include "tests/player/PlayerTestScene.h"
 
 namespace pv::test {
@@ -263,15 +264,20 @@ TEST_F(GlRendererTest, MeshesAndTexturesUploadOnceAndAgainOnlyWhenTheyChange) {
     m.world = at({0, 0, 5});
     f.meshes.assign(20, m);  // twenty draws of one shared mesh
     const GpuCache& cache = renderer_->cache();
-    int64_t meshes0 = cache.meshUploads, textures0 = cache.textureUploads;
+    // A texture goes to a plain GL texture or to a layer of an array.
+    auto textureUploads = [&] { return cache.textureUploads + renderer_->arrays().layerUploads; };
+    int64_t meshes0 = cache.meshUploads, textures0 = textureUploads();
     for (int i = 0; i < 5; ++i) draw(f);
     EXPECT_EQ(cache.meshUploads - meshes0, 1);
-    EXPECT_EQ(cache.textureUploads - textures0, 1);
+    EXPECT_EQ(textureUploads() - textures0, 1);
     mesh->version++;
     draw(f);
     draw(f);
     EXPECT_EQ(cache.meshUploads - meshes0, 2);
-    EXPECT_EQ(cache.textureUploads - textures0, 1);
+    EXPECT_EQ(textureUploads() - textures0, 1);
+    tex->version++;  // painted anew: uploaded again into its layer
+    draw(f);
+    EXPECT_EQ(textureUploads() - textures0, 2);
 }
 
 // A texture that paints itself is drawn from its GL copy and keeps no pixels beside it; they are
@@ -307,7 +313,7 @@ TEST_F(GlRendererTest, TexturesThatPaintThemselvesKeepOnlyTheirGlCopy) {
 
     // Out of view for longer than the cache keeps what is unused, the mesh keeps its texture's GL
     // copy: turning back to it paints and uploads nothing.
-    const int64_t uploads = renderer_->cache().textureUploads;
+    const int64_t uploads = renderer_->cache().textureUploads + renderer_->arrays().layerUploads;
     renderer_->evictAfterFrames = 10;
     f.meshes[0].world = at({0, 0, -3});
     for (int i = 0; i < 130; ++i) draw(f);  // the cache looks for unused copies every 120 frames
@@ -316,7 +322,7 @@ TEST_F(GlRendererTest, TexturesThatPaintThemselvesKeepOnlyTheirGlCopy) {
     renderer_->evictAfterFrames = 600;
     EXPECT_TRUE(near(back.at(80, 60), {0, 1, 0}));
     EXPECT_EQ(*paints, 1);
-    EXPECT_EQ(renderer_->cache().textureUploads, uploads);
+    EXPECT_EQ(renderer_->cache().textureUploads + renderer_->arrays().layerUploads, uploads);
 
     EXPECT_EQ(t->pixels(), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(*paints, 2);

@@ -71,6 +71,30 @@ TEST(StaticBatcherTest, StillMeshesMergeByBlockAndMaterialAndMoversStayLoose) {
     EXPECT_EQ(members, 3u);
 }
 
+// A mesh larger than a block (a street across the city) does not make its block's batch as large
+// as itself: the large ones share a batch of their own, and each block's stays as small as its block.
+TEST(StaticBatcherTest, MeshesLargerThanABlockShareABatchOfTheirOwn) {
+    DrawMesh street = boxAt({10, 0, 10}), otherStreet = boxAt({300, 0, 10});
+    street.world = otherStreet.world = at({10, 0, 10}, {200, 0.2f, 8});
+    otherStreet.world.m[12] = 300;
+    std::vector<DrawMesh> frame = {boxAt({1, 0, 1}), street, boxAt({301, 0, 1}), otherStreet};
+    StaticBatcher b;
+    b.settleFrames = 1;
+    b.update(frame);
+    ASSERT_EQ(b.batchCount(), 3u);
+    size_t large = 0;
+    for (const StaticBatch* s : b.batches()) {
+        const float width = s->boundsMax.x - s->boundsMin.x;
+        if (s->members == 2) {
+            ++large;
+            EXPECT_GT(width, 400);
+        } else {
+            EXPECT_LT(width, b.blockSize);
+        }
+    }
+    EXPECT_EQ(large, 1u);
+}
+
 class StaticBatchDrawTest : public GlFixture {};
 
 // A row of boxes across the view, far enough apart to fall in several blocks: after they settle

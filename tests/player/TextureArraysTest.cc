@@ -1,0 +1,281 @@
+// Mesh textures of one size in texture arrays: a block of still meshes with different textures is
+// one batch and one draw, each member showing its own texture; textures that cannot join an
+// array still draw; layers stay right when textures are freed, placed again and the array grows.
+#include "app/player/TextureArrays.h"
+
+#include <gtest/gtest.h>
+
+#include "app/player/GlRenderer.h"
+#include "app/player/StaticBatcher.h"
+#include "tests/player/PlayerTestScene.h"
+
+namespace pv::test {
+namespace {
+
+// A texture of one colour; `filter` gives it mipmaps, so a small box on screen reads a lower level.
+TexturePtr solid(Color c, int w = 8, int h = 8, bool filter = true) {
+    auto t = std::make_shared<TextureData>();
+    t->width = w, t->height = h, t->filter = filter;
+    for (int i = 0; i < w * h; ++i)
+        t->rgba.insert(t->rgba.end(), {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255});
+    return t;
+}
+
+DrawMesh texturedBox(Vector3 p, TexturePtr t, float size = 2) {
+    DrawMesh m = unlitBox(p, size, Color::white());
+    m.texture = std::move(t);
+    return m;
+}
+
+// Lit and unlit, casting and non-casting members of one array share the batch: the casters'
+// triangles first (the shadow map draws those only), an unlit member's layer stored as -1 - layer.
+TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPerVertex) {
+    auto a = std::make_shared<TextureData>(), b = std::make_shared<TextureData>(),
+         odd = std::make_shared<TextureData>();
+    DrawMesh unlitA = texturedBox({1, 0, 1}, a), litB = texturedBox({3, 0, 1}, b), shadowlessA = texturedBox({5, 0, 1}, a);
+    litB.unlit = false;
+    shadowlessA.unlit = false, shadowlessA.castShadows = false;
+    std::vector<DrawMesh> frame = {unlitA, litB, shadowlessA, texturedBox({7, 0, 1}, odd)};
+    int layerOfA = 0;
+    StaticBatcher batcher;
+    batcher.settleFrames = 2;
+    batcher.placeTexture = [&](const TexturePtr& t) -> TextureSlot {
+        if (t == a) return {0, layerOfA};
+        if (t == b) return {0, 1};
+        return {};  // not in an array: a batch of its own
+    };
+    for (int i = 0; i < 2; ++i) batcher.update(frame);
+    ASSERT_EQ(batcher.batchCount(), 2u);
+    const StaticBatch* arrayBatch = nullptr;
+    for (const StaticBatch* s : batcher.batches()) {
+        if (s->array >= 0) {
+            arrayBatch = s;
+        } else {
+            EXPECT_EQ(s->texture, odd);
+        }
+    }
+    ASSERT_NE(arrayBatch, nullptr);
+    EXPECT_EQ(arrayBatch->members, 3u);
+    EXPECT_FALSE(arrayBatch->unlit);
+    EXPECT_TRUE(arrayBatch->castShadows);
+    EXPECT_EQ(arrayBatch->textures, (std::vector<TexturePtr>{b, a}));
+    const MeshPtr boxPtr = boxMesh(2);
+    const MeshData& box = *boxPtr;
+    const size_t n = box.positions.size();
+    EXPECT_EQ(arrayBatch->casterIndices, box.indices.size()) << "only the lit box that casts";
+    ASSERT_EQ(arrayBatch->mesh->layers.size(), 3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(arrayBatch->mesh->layers[i], 1) << "the caster first";
+        EXPECT_EQ(arrayBatch->mesh->layers[n + i], -1) << "unlit, layer 0";
+        EXPECT_EQ(arrayBatch->mesh->layers[2 * n + i], 0);
+        EXPECT_NEAR((arrayBatch->mesh->positions[i] - litB.world.multiplyPoint(box.positions[i])).magnitude(), 0, 1e-5f);
+    }
+    // A texture given another layer (freed and placed again) merges the batch again.
+    const int64_t built = batcher.rebuilds;
+    layerOfA = 2;
+    batcher.update(frame);
+    EXPECT_EQ(batcher.rebuilds, built + 1);
+    for (const StaticBatch* s : batcher.batches()) {
+        if (s->array >= 0) {
+            EXPECT_EQ(s->mesh->layers[2 * n], 2);
+        }
+    }
+}
+
+class TextureArraysDrawTest : public GlFixture {
+protected:
+    // The camera at x = 10, so boxes 20 m ahead and up to 10 m to either side are in one 64 m block.
+    static RenderFrame frame() {
+        RenderFrame f = emptyFrame(160, 120);
+        f.cameras[0].position = {10, 0, 0};
+        return f;
+    }
+    static DrawMesh boxAhead(float x, TexturePtr t, float size = 2) { return texturedBox({10 + x, 0, 20}, t, size); }
+    // Where a box x metres to the side lands on a 160x120 target.
+    static float columnOf(float x) { return 80 + x / (20 * std::tan(30 * 3.14159265f / 180)) * 60; }
+    // What a frame draws besides its meshes at quality 0 (the scaled scene's upscale).
+    int drawsWithoutMeshes() {
+        draw(emptyFrame(160, 120), 0);
+        return renderer_->stats().drawCalls;
+    }
+    void expectColours(const Pixels& p, const std::vector<float>& xs, const std::vector<Color>& colours) {
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const Color got = p.at(int(columnOf(xs[i])), 60);
+            EXPECT_TRUE(near(got, colours[i])) << "box " << i << ": " << got.r << "," << got.g << "," << got.b;
+        }
+    }
+};
+
+// Different textures of one size and a mesh of colour only, still in one block: once merged, one
+// draw, and every box still shows its own texture (far enough that the mip levels are read).
+TEST_F(TextureArraysDrawTest, ABlockOfDifferentSameSizeTexturesIsOneDraw) {
+    RenderFrame f = frame();
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}, {1, 0, 1, 1}};
+    const std::vector<float> xs = {-8, -4, 0, 4, 8};
+    for (size_t i = 0; i < 4; ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 16, 16)));
+    f.meshes.push_back(boxAhead(xs[4], nullptr));  // colour only: a white layer
+    f.meshes.back().color = colours[4];
+    SCOPED_TRACE("loose");
+    expectColours(draw(f, 0), xs, colours);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    Pixels merged = draw(f, 0);
+    const int draws = renderer_->stats().drawCalls, drawn = renderer_->stats().meshesDrawn;
+    SCOPED_TRACE("merged");
+    expectColours(merged, xs, colours);
+    EXPECT_EQ(draws, drawsWithoutMeshes() + 1) << "four textures and none, one block, no shadows at quality 0";
+    EXPECT_EQ(drawn, 5);
+}
+
+// A texture whose size is not a power of two keeps its own GL texture and batch, beside a block
+// drawn from an array; textures without mipmaps join arrays of their own.
+TEST_F(TextureArraysDrawTest, TexturesThatCannotJoinAnArrayStillDraw) {
+    RenderFrame f = frame();
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 0, 1, 1}};
+    const std::vector<float> xs = {-6, -2, 2, 6};
+    f.meshes = {boxAhead(xs[0], solid(colours[0], 3, 5)),  // odd size: plain texture
+                boxAhead(xs[1], solid(colours[1], 8, 8)),
+                boxAhead(xs[2], solid(colours[2], 8, 8, false)),  // no mipmaps: another array
+                boxAhead(xs[3], solid(colours[3], 4, 16))};
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        expectColours(p, xs, colours);
+    }
+    const int draws = renderer_->stats().drawCalls;
+    EXPECT_EQ(draws, drawsWithoutMeshes() + 4);
+    EXPECT_FALSE(TextureArrays::fits(*solid(colours[0], 3, 5)));
+}
+
+// A small repeating texture shares the larger layers of an array, repeated across its layer and
+// sampled at a part of its uvs: it shows as the same texture drawn the plain way (a size that is
+// not a power of two), cell for cell, its quadrants the right way round, loose and merged.
+TEST_F(TextureArraysDrawTest, SmallRepeatingTexturesShowTheSameInALargerLayer) {
+    // Quadrants: red top left, green top right, blue bottom left, yellow bottom right.
+    auto quadrants = [](int size) {
+        auto t = std::make_shared<TextureData>();
+        t->width = t->height = size;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const bool right = x >= size / 2, bottom = y >= size / 2;
+                t->rgba.insert(t->rgba.end(), {uint8_t(!bottom || right ? 255 : 0), uint8_t(right ? 255 : 0),
+                                               uint8_t(bottom && !right ? 255 : 0), 255});
+            }
+        return t;
+    };
+    auto small = quadrants(32), plain = quadrants(48);
+    EXPECT_TRUE(TextureArrays::fits(*small));
+    EXPECT_FALSE(TextureArrays::fits(*plain));
+    RenderFrame f = frame();
+    f.meshes = {texturedBox({10 - 0.8f, 0, 4}, small, 1), texturedBox({10 + 0.8f, 0, 4}, plain, 1)};
+    for (DrawMesh& m : f.meshes) m.textureScale = {2, 2};  // each face shows the texture 2 x 2 times
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 2, 320, 240);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        // The faces at z = 3.5, 59.4 pixels a metre: 4 x 4 cells of 14.8 pixels each.
+        const float cell = 59.4f / 4;
+        for (int cy = 0; cy < 4; ++cy)
+            for (int cx = 0; cx < 4; ++cx) {
+                const int y = int(120 - 29.7f + cell * (float(cy) + 0.5f));
+                const int xl = int(160 - 1.3f * 59.4f + cell * (float(cx) + 0.5f)), xr = xl + int(1.6f * 59.4f);
+                const Color a = p.at(xl, y), b = p.at(xr, y);
+                EXPECT_TRUE(near(a, b, 0.1f)) << "cell " << cx << "," << cy << ": " << a.r << "," << a.g << "," << a.b
+                                              << " / " << b.r << "," << b.g << "," << b.b;
+                if (cy == 0 && cx < 3) {
+                    EXPECT_FALSE(near(a, p.at(int(float(xl) + cell), y), 0.3f)) << "cells alternate";
+                }
+            }
+        EXPECT_TRUE(near(p.at(int(160 - 1.3f * 59.4f + cell * 0.5f), int(120 - 29.7f + cell * 0.5f)), Color::red(), 0.1f))
+            << "the top left cell shows the top left quadrant";
+    }
+}
+
+// Textures are freed when unused and others take their layers; an array that runs out of layers
+// is made anew, larger, with the layers it had copied over. Every box keeps its own colour,
+// loose and merged, before and after.
+TEST_F(TextureArraysDrawTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
+    RenderFrame f = frame();
+    const std::vector<float> xs = {-7, -5, -3, -1, 1, 3, 5, 7};
+    std::vector<Color> colours;
+    for (int i = 0; i < 8; ++i) colours.push_back({float(i & 1), float((i >> 1) & 1), float(i >= 4 ? 1 : 0.5f), 1});
+    std::vector<TexturePtr> textures;
+    for (const Color& c : colours) textures.push_back(solid(c, 32, 32));
+    auto boxes = [&](size_t count) {
+        f.meshes.clear();
+        for (size_t i = 0; i < count; ++i) f.meshes.push_back(boxAhead(xs[i], textures[i], 1.5f));
+    };
+    const TextureArrays& arrays = renderer_->arrays();
+    const int64_t grows = arrays.grows;
+    boxes(2);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    boxes(8);  // six more in a full array: it grows while the first two are merged
+    {
+        SCOPED_TRACE("grown");
+        Pixels p = draw(f, 0);
+        expectColours(p, xs, colours);
+    }
+    EXPECT_GT(arrays.grows, grows);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    {
+        SCOPED_TRACE("grown, merged");
+        expectColours(draw(f, 0), xs, colours);
+    }
+
+    // The first four go away long enough to be freed; four new textures take their layers, then
+    // the first four come back and are placed (and painted) again.
+    renderer_->evictAfterFrames = 10;
+    std::vector<TexturePtr> first(textures.begin(), textures.begin() + 4);
+    std::vector<Color> firstColours(colours.begin(), colours.begin() + 4);
+    for (int i = 0; i < 4; ++i) {
+        colours[size_t(i)] = {colours[size_t(i)].g, colours[size_t(i)].b, colours[size_t(i)].r, 1};
+        textures[size_t(i)] = nullptr;
+    }
+    boxes(0);
+    for (size_t i = 4; i < 8; ++i) f.meshes.push_back(boxAhead(xs[i], textures[i], 1.5f));
+    for (int i = 0; i < 130; ++i) draw(f, 0);  // unused layers are looked for every 120 frames
+    for (int i = 0; i < 4; ++i) textures[size_t(i)] = solid(colours[size_t(i)], 32, 32);
+    boxes(8);
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    {
+        SCOPED_TRACE("new textures in freed layers, merged");
+        expectColours(draw(f, 0), xs, colours);
+    }
+    for (int i = 0; i < 4; ++i) textures[size_t(i)] = first[size_t(i)], colours[size_t(i)] = firstColours[size_t(i)];
+    boxes(8);
+    {
+        SCOPED_TRACE("the first back, loose");
+        expectColours(draw(f, 0), xs, colours);
+    }
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    Pixels back = draw(f, 0);
+    renderer_->evictAfterFrames = 600;
+    SCOPED_TRACE("the first back, merged");
+    expectColours(back, xs, colours);
+}
+
+// A large array that runs out of layers is not copied into a larger one: the textures that come
+// later start another array of their kind, and draw right, loose and merged.
+TEST_F(TextureArraysDrawTest, ALargeFullArrayIsFollowedByAnother) {
+    RenderFrame f = frame();
+    std::vector<TexturePtr> behind;
+    for (int i = 0; i < 40; ++i) behind.push_back(solid({float(i) / 40, 0.5f, 0.5f, 1}, 64, 64));
+    for (const TexturePtr& t : behind) f.meshes.push_back(texturedBox({10, 0, -20}, t));  // placed, out of view
+    const std::vector<float> xs = {-6, -2, 2, 6};
+    const std::vector<Color> colours = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}};
+    f.meshes.push_back(boxAhead(xs[0], solid(colours[0], 64, 64)));
+    const size_t arrays = renderer_->arrays().arrayCount();
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    for (size_t i = 1; i < xs.size(); ++i) f.meshes.push_back(boxAhead(xs[i], solid(colours[i], 64, 64)));
+    for (int i = 0; i < 20; ++i) f.meshes.push_back(texturedBox({10, 0, -20}, solid({0.5f, float(i) / 20, 0.5f, 1}, 64, 64)));
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        expectColours(p, xs, colours);
+    }
+    EXPECT_GT(renderer_->arrays().arrayCount(), arrays);
+}
+
+}  // namespace
+}  // namespace pv::test
