@@ -157,8 +157,8 @@ private:
 };
 
 // Reads content/scenes/build.json and content/tags.json from contentDir, sets the engine's build
-// list and makes loadScene(name) build scenes from their files, read ahead by prefetchScene. Throws SceneFileError when the
-// lists are broken. Returns the loader the engine now uses.
+// list and makes loadScene(name) build scenes from their files, read ahead by prefetchScene.
+// Throws SceneFileError when the lists are broken. Returns the loader the engine now uses.
 std::shared_ptr<const SceneLoader> installContent(Engine& engine, const std::string& contentDir);
 
 }  // namespace pv

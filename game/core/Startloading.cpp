@@ -27,15 +27,15 @@ int Startloading::percentOf(float fill) {
     return int(std::nearbyint(percent));  // the default rounding mode: halves to even
 }
 
+// The gameplay scene's files are read on worker threads while the bar fills, so that the frame at
+// 95 % only builds it and the bar moves meanwhile.
+void Startloading::onStart() {
+    guarded([&] {
+        if (const char* scene = Scenes::forMode(Keys::Mode.get(*this))) scenes().prefetchScene(scene);
+    });
+}
+
 void Startloading::update() {
-    // The gameplay scene's files are read on worker threads while the bar fills, so that the
-    // frame at 95 % only builds it and the bar moves meanwhile.
-    if (!prefetched) {
-        prefetched = true;
-        guarded([&] {
-            if (const char* scene = Scenes::forMode(Keys::Mode.get(*this))) scenes().prefetchScene(scene);
-        });
-    }
     guarded([&] {
         float f = load->fillAmount();
         load->setFillAmount(Mathf::lerp(f, 1.0f, Mathf::clamp01(speed * time().deltaTime)));

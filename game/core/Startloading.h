@@ -14,6 +14,7 @@ public:
     Ref<Text> loadingtext;
     float speed = 1;
 
+    void onStart() override;  // starts reading the gameplay scene ahead
     void update() override;
 
     // The label's percentage for a fill: the nearest whole number, halves to the even one.
@@ -23,7 +24,6 @@ private:
     friend struct StartloadingAccess;
     bool once = false;     // the gameplay scene has been requested
     bool showads = false;  // the loading interstitial has been requested
-    bool prefetched = false;  // the gameplay scene is being read ahead
 };
 
 }  // namespace pv
