@@ -1,6 +1,9 @@
 #include "app/player/GlRenderer.h"
 
 #include <GLES3/gl3.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -165,6 +168,9 @@ struct GlRenderer::Impl {
            particleVbo = 0;
     int shadowSize = 0;
     GLsync lastFrame = nullptr;  // set as the frame before this one was issued
+    GLsync lastRun = nullptr;    // set as the run of draws before this one was issued (drawIssued)
+    int drawsInRun = 0;
+    int64_t trianglesInRun = 0;
     size_t uiVboBytes = 0, particleVboBytes = 0;
     Target scene, final;
     int64_t frameNo = 0;
@@ -184,6 +190,7 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         if (lastFrame) glDeleteSync(lastFrame);
+        if (lastRun) glDeleteSync(lastRun);
         GLuint textures[] = {white, atlas, shadowTex};
         glDeleteTextures(3, textures);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -233,7 +240,30 @@ struct GlRenderer::Impl {
 #else
     static constexpr bool kFenceFrames = true;
 #endif
+    // The same within a frame, by runs of draws: the driver copies its whole per-draw state (every
+    // texture unit's description, ~30 KB) into the binned data of each draw whose uniforms
+    // changed, so a frame of hundreds of draws (a scene's first frames, before what stands still
+    // is merged) would hold tens of MB at once; so would a busy view's triangles. After every
+    // kDrawsPerRun draws or kTrianglesPerRun triangles the run before must have been drawn: at
+    // most two runs are held, while the driver's threads draw one the next is issued.
+    static constexpr int kDrawsPerRun = 64;
+    static constexpr int64_t kTrianglesPerRun = 32768;  // each ~200 bytes binned, more where it spans tiles
+    void drawIssued(GLsizei indices) {
+        trianglesInRun += indices / 3;
+        if (!kFenceFrames || (++drawsInRun < kDrawsPerRun && trianglesInRun < kTrianglesPerRun)) return;
+        drawsInRun = 0, trianglesInRun = 0;
+        GLsync run = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (lastRun) {
+            glClientWaitSync(lastRun, 0, GLuint64(2'000'000'000));
+            glDeleteSync(lastRun);
+        }
+        lastRun = run;
+    }
     void waitForLastFrame() {
+        drawsInRun = 0, trianglesInRun = 0;
+        if (lastRun) glDeleteSync(lastRun);  // issued before the frame's end, so drawn by then
+        lastRun = nullptr;
         if (!lastFrame) return;
         glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(2'000'000'000));
         glDeleteSync(lastFrame);
@@ -334,7 +364,8 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     auto cast = [&](const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
         glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
         glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, indices, g.indexType, nullptr);
+        drawIssued(indices);
         ++stats.drawCalls;
         stats.triangles += indices / 3;
         ++stats.shadowCasters;
@@ -544,7 +575,8 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
         }
         glBindVertexArray(v.gpu->vao);
-        glDrawElements(GL_TRIANGLES, v.gpu->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, v.gpu->indexCount, v.gpu->indexType, nullptr);
+        drawIssued(v.gpu->indexCount);
         ++stats.drawCalls;
         stats.triangles += v.gpu->indexCount / 3;
         stats.meshesDrawn += m ? 1 : int(v.batch->members);
@@ -807,6 +839,11 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     }
     // Every batch is uploaded as it is made and kept while it lasts; its vertices live on the GPU only.
     for (const StaticBatch* b : r.batcher.batches()) r.cache.uploadAndRelease(b->mesh, r.frameNo);
+#ifdef __GLIBC__
+    // Merging makes and frees large copies (world-space vertices, their packed form): what the
+    // C library keeps of them once freed goes back to the system instead of staying resident.
+    if (r.batcher.rebuilds != rebuilds) malloc_trim(0);
+#endif
     r.shadowPass(frame, q, light);
 
     r.gl.framebuffer(separateScene ? r.scene.fbo : r.final.fbo);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/player/Mipmaps.h"
+#include "app/player/VertexFormat.h"
 
 namespace pv {
 
@@ -108,46 +109,8 @@ void GpuCache::clear() {
     textures_.clear();
 }
 
-namespace {
-
-// Interleaved position, normal, uv (then colour and texture array layer when the mesh has them);
-// missing normals point up and missing uvs are zero. Without colours the shader reads the
-// constant white, without layers the renderer's constant.
-std::vector<float> interleave(const MeshData& m, bool colors, bool layers) {
-    const size_t n = m.positions.size(), floats = 8 + (colors ? 4 : 0) + (layers ? 1 : 0);
-    std::vector<float> v(n * floats);
-    for (size_t i = 0; i < n; ++i) {
-        float* p = &v[i * floats];
-        p[0] = m.positions[i].x, p[1] = m.positions[i].y, p[2] = m.positions[i].z;
-        Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
-        p[3] = nr.x, p[4] = nr.y, p[5] = nr.z;
-        Vector2 uv = i < m.uvs.size() ? m.uvs[i] : Vector2{};
-        p[6] = uv.x, p[7] = uv.y;
-        if (colors) p[8] = m.colors[i].r, p[9] = m.colors[i].g, p[10] = m.colors[i].b, p[11] = m.colors[i].a;
-        if (layers) p[floats - 1] = m.layers[i];
-    }
-    return v;
-}
-
-// Indices past the vertices would read outside the buffer: such triangles are dropped.
-std::vector<uint32_t> checkedIndices(const MeshData& m) {
-    const size_t n = m.positions.size();
-    std::vector<uint32_t> idx;
-    idx.reserve(m.indices.size());
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-        if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
-            idx.insert(idx.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
-    return idx;
-}
-
-}  // namespace
-
 void GpuCache::upload(const MeshData& m, GpuMesh& g) {
-    const bool colors = m.colors.size() == m.positions.size();
-    const bool layers = m.layers.size() == m.positions.size();
-    const size_t floats = 8 + (colors ? 4 : 0) + (layers ? 1 : 0);
-    const std::vector<float> v = interleave(m, colors, layers);
-    const std::vector<uint32_t> idx = checkedIndices(m);
+    const PackedMesh packed = packMesh(m);
     Vector3 lo = m.positions[0], hi = m.positions[0];
     for (const Vector3& p : m.positions) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -160,27 +123,21 @@ void GpuCache::upload(const MeshData& m, GpuMesh& g) {
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.vertices.size()), packed.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &g.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-    const GLsizei stride = GLsizei(floats * sizeof(float));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-    if (colors) {
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
-    }
-    if (layers) {
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((floats - 1) * sizeof(float)));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(packed.indices.size()), packed.indices.data(), GL_STATIC_DRAW);
+    // Without colours the shader reads the constant white, without layers the renderer's constant.
+    for (GLuint location = 0; location < 5; ++location) {
+        const VertexAttribute& a = packed.attributes[location];
+        if (!a.enabled) continue;
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, a.size, a.type, a.normalized, GLsizei(packed.stride),
+                              reinterpret_cast<void*>(a.offset));
     }
     glBindVertexArray(0);
-    g.indexCount = GLsizei(idx.size());
+    g.indexCount = GLsizei(packed.indexCount);
+    g.indexType = packed.indexType;
 }
 
 void GpuCache::upload(const TextureData& t, GpuTexture& tex) {

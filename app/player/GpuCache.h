@@ -17,6 +17,7 @@ namespace pv {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT for a mesh of up to 65536 vertices
     Vector3 center;     // of the bounds, object space
     float radius = 0;   // bounding sphere around center
 };
