@@ -81,6 +81,13 @@ void MeshBuilder::append(const MeshData& src, const Placement& p) {
 MeshData MeshBuilder::take(std::string name) {
     MeshData out = std::move(m_);
     m_ = MeshData{};
+    // Grown a vertex at a time, the lists hold up to twice what they keep; a model lives for the
+    // whole scene, so it keeps only its own size.
+    out.positions.shrink_to_fit();
+    out.normals.shrink_to_fit();
+    out.uvs.shrink_to_fit();
+    out.colors.shrink_to_fit();
+    out.indices.shrink_to_fit();
     out.name = std::move(name);
     out.computeBounds();
     return out;
