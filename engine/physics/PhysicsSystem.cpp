@@ -215,8 +215,18 @@ enum class EventKind : uint8_t { Enter, Stay, Exit };
 
 SceneObject* RaycastHit::gameObject() const { return transform ? transform->owner() : nullptr; }
 
+// Bullet's pools of contact manifolds and pair algorithms, made and touched up front: its default
+// of 4,096 each is 4.4 MB resident, far more than a scene touches at once. Past the pool
+// Bullet takes more from the heap, the same contacts.
+static btDefaultCollisionConstructionInfo bulletPoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsSystem::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{bulletPoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
