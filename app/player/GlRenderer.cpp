@@ -173,6 +173,24 @@ struct GlRenderer::Impl {
     int64_t trianglesInRun = 0;
     size_t uiVboBytes = 0, particleVboBytes = 0;
     Target scene, final;
+    // A small camera looking straight down (a mini-map) keeps its picture in a target of its own
+    // and redraws half of it each frame (only what that half can show), the other half a frame
+    // old: it sees every block around the bus, as many triangles as the main view.
+    struct HeldView {
+        Target target;
+        int64_t drawnFrame = -2;
+        Vector3 position;
+        Quaternion rotation;
+        float size = 0;
+        int nextHalf = 0;
+    };
+    std::vector<HeldView> heldViews;
+    int heldViewsUsed = 0, frameSamples = 0;
+    GLuint sceneFbo = 0;  // what the cameras draw into this frame
+    // Where the finished picture goes: the final target, or the window's own framebuffer (0).
+    GLuint out = 0;
+    int outW = 0, outH = 0;
+    bool outIsWindow = false, drawn = false;
     int64_t frameNo = 0;
     int maxSamples = 0;
     std::string meshError;
@@ -200,6 +218,7 @@ struct GlRenderer::Impl {
         glDeleteVertexArrays(2, vaos);
         scene.release();
         final.release();
+        for (HeldView& v : heldViews) v.target.release();
         cache.clear();
         arrays.clear();
     }
@@ -208,6 +227,8 @@ struct GlRenderer::Impl {
     void sortCameras(const RenderFrame& f);
     Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
+    void drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                        CameraView view, int x, int y, int row0, int rows);
     void setMeshFrameUniforms(const RenderFrame& f, const FrameLight& light);
     bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
     void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
@@ -327,11 +348,31 @@ FrameLight GlRenderer::Impl::frameLight(const RenderFrame& f, const RenderQualit
     return l;
 }
 
+// The cameras by depth, leaving out any whose viewport a later camera clears whole (a cutscene's
+// camera over the player's): nothing it draws would be seen.
 void GlRenderer::Impl::sortCameras(const RenderFrame& f) {
     cameras.clear();
     for (const DrawCamera& c : f.cameras) cameras.push_back(&c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const DrawCamera* a, const DrawCamera* b) { return a->depth < b->depth; });
+    auto clamped = [](const DrawCamera& c, float out[4]) {
+        out[0] = std::clamp(c.vx, 0.0f, 1.0f), out[1] = std::clamp(c.vy, 0.0f, 1.0f);
+        out[2] = std::clamp(c.vx + std::max(c.vw, 0.0f), 0.0f, 1.0f);
+        out[3] = std::clamp(c.vy + std::max(c.vh, 0.0f), 0.0f, 1.0f);
+    };
+    auto covers = [&](const DrawCamera& over, const DrawCamera& under) {
+        if (!over.clearColor) return false;
+        float o[4], u[4];
+        clamped(over, o), clamped(under, u);
+        return o[2] > o[0] && o[3] > o[1] && o[0] <= u[0] && o[1] <= u[1] && o[2] >= u[2] && o[3] >= u[3];
+    };
+    std::vector<const DrawCamera*>::iterator end = cameras.begin();
+    for (auto it = cameras.begin(); it != cameras.end(); ++it) {
+        bool hidden = false;
+        for (auto later = it + 1; later != cameras.end() && !hidden; ++later) hidden = covers(**later, **it);
+        if (!hidden) *end++ = *it;
+    }
+    cameras.erase(end, cameras.end());
 }
 
 // Shadows follow the main camera (the deepest full-screen one): a box around what it looks at,
@@ -432,8 +473,58 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
                                   const DrawCamera& cam, int sw, int sh) {
     CameraView view;
     if (!cameraView(cam, q, sw, sh, view)) return;
+    const bool held = cam.orthographic && cam.clearColor && (cam.vw < 0.99f || cam.vh < 0.99f) && frameSamples == 0;
+    if (!held) {
+        drawCameraRows(f, q, light, cam, view, view.x, view.y, 0, view.h);
+        return;
+    }
+    if (heldViewsUsed == int(heldViews.size())) heldViews.emplace_back();
+    HeldView& h = heldViews[size_t(heldViewsUsed++)];
+    // Drawn whole when new, resized, not drawn last frame, or moved further than a frame's drive
+    // (a new scene, a restart): half of an older picture is only ever one frame old.
+    const float turned = std::fabs(h.rotation.x * cam.rotation.x + h.rotation.y * cam.rotation.y +
+                                   h.rotation.z * cam.rotation.z + h.rotation.w * cam.rotation.w);
+    const bool whole = !h.target.fbo || h.target.w != view.w || h.target.h != view.h || h.drawnFrame != frameNo - 1 ||
+                       h.size != cam.orthographicSize ||
+                       (cam.position - h.position).magnitude() > 0.1f * cam.orthographicSize || turned < 0.999f;
+    h.target.ensure(view.w, view.h, 0, true);
+    h.drawnFrame = frameNo, h.position = cam.position, h.rotation = cam.rotation, h.size = cam.orthographicSize;
+    gl.forget();  // the target may have bound its framebuffer outside the cache
+    gl.framebuffer(h.target.fbo);
+    if (whole) {
+        drawCameraRows(f, q, light, cam, view, 0, 0, 0, view.h);
+    } else {
+        const int half = view.h / 2, row0 = h.nextHalf ? half : 0, rows = h.nextHalf ? view.h - half : half;
+        drawCameraRows(f, q, light, cam, view, 0, 0, row0, rows);
+        h.nextHalf ^= 1;
+    }
+    // The held picture into the camera's viewport, texel for texel.
+    gl.framebuffer(sceneFbo);
     gl.viewport(view.x, view.y, view.w, view.h);
-    gl.scissorBox(view.x, view.y, view.w, view.h);
+    gl.apply(kResolve);
+    gl.program(upscale.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, h.target.color);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+// The camera's rows [row0, row0 + rows) of its view, its viewport at (x, y) of the bound framebuffer;
+// only what those rows can show is drawn.
+void GlRenderer::Impl::drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                      const DrawCamera& cam, CameraView view, int x, int y, int row0, int rows) {
+    if (row0 != 0 || rows != view.h) {
+        // Culled by the frustum of those rows alone: clip y of [-1, 1] narrowed to theirs.
+        Matrix4 crop;
+        const float scale = float(view.h) / float(rows);
+        crop.m[5] = scale;
+        crop.m[13] = -(-1.0f + float(2 * row0 + rows) / float(view.h)) * scale;
+        view.frustum = Frustum::fromViewProjection(crop * view.viewProj);
+    }
+    gl.viewport(x, y, view.w, view.h);
+    gl.scissorBox(x, y + row0, view.w, rows);
     gl.apply(kCameraClear);
     const Color& b = cam.background;
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
@@ -616,12 +707,12 @@ void GlRenderer::Impl::resolveScene(int samples, int sw, int sh, int width, int 
     gl.apply(kResolve);  // blits are clipped by the scissor test too
     if (samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out);
         gl.forget();  // the two bindings are outside the cache
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         return;
     }
-    gl.framebuffer(final.fbo);
+    gl.framebuffer(out);
     gl.viewport(0, 0, width, height);
     gl.program(upscale.id());
     glBindTexture(GL_TEXTURE_2D, scene.color);
@@ -661,7 +752,7 @@ void GlRenderer::Impl::uploadFont() {
 
 // UI at full resolution: one draw per run of elements sharing a texture.
 void GlRenderer::Impl::uiPass(const RenderFrame& f, const std::vector<DrawUI>* overlay, int width, int height) {
-    gl.framebuffer(final.fbo);
+    gl.framebuffer(out);
     gl.viewport(0, 0, width, height);
     UiTransform ut;
     ut.scaleX = float(width) / float(std::max(f.windowWidth, 1));
@@ -820,8 +911,15 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     // A frame without cameras (a splash, a loading screen) is UI on black at full resolution.
     bool separateScene = !frame.cameras.empty() && (samples > 0 || sw != width || sh != height);
     if (!separateScene) sw = width, sh = height;
-    // Over a scene drawn apart the final target only takes the resolve and the UI: no depth.
-    r.final.ensure(width, height, 0, true, !separateScene);
+    // Over a scene drawn apart the final target only takes the resolve and the UI: no depth. Drawn
+    // into the window, the picture needs no target of its own (the window has a depth buffer).
+    if (drawsIntoWindow) {
+        r.final.release();
+    } else {
+        r.final.ensure(width, height, 0, true, !separateScene);
+    }
+    r.out = drawsIntoWindow ? 0 : r.final.fbo;
+    r.outW = width, r.outH = height, r.outIsWindow = drawsIntoWindow, r.drawn = true;
     // A scaled scene is a texture, a multisampled one a renderbuffer (see resolveScene).
     if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
     r.gl.forget();  // the targets above bound framebuffers of their own
@@ -846,7 +944,10 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 #endif
     r.shadowPass(frame, q, light);
 
-    r.gl.framebuffer(separateScene ? r.scene.fbo : r.final.fbo);
+    r.sceneFbo = separateScene ? r.scene.fbo : r.out;
+    r.frameSamples = samples;
+    r.heldViewsUsed = 0;
+    r.gl.framebuffer(r.sceneFbo);
     r.gl.viewport(0, 0, sw, sh);
     r.gl.apply(kFrameClear);
     r.gl.clear(true, true);
@@ -873,7 +974,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 // before the first frame shows), while the program is already built.
 void GlRenderer::present(int dw, int dh) {
     Impl& r = *impl_;
-    if (!r.final.fbo) return;
+    if (r.outIsWindow || !r.final.fbo) return;  // drawn into the window: already there
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glUseProgram(r.upscale.id());
@@ -889,10 +990,10 @@ void GlRenderer::present(int dw, int dh) {
 
 bool GlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     Impl& r = *impl_;
-    if (!r.final.fbo) return false;
-    width = r.final.w, height = r.final.h;
+    if (!r.drawn) return false;
+    width = r.outW, height = r.outH;
     rgba.resize(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.final.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.out);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -47,14 +47,22 @@ public:
     // Compiles the shaders and loads the font; false with the reason when the context cannot do it.
     // A missing font is not fatal: text is then not drawn and `warning` says why.
     bool init(std::string* error, std::string* warning = nullptr);
-    // Renders into the internal target of width x height pixels; `overlay` (may be null) is extra UI
-    // drawn last. UI positions (window pixels) are scaled from frame.windowWidth/Height to the target.
+    // Renders a picture of width x height pixels into the internal target, or straight into the
+    // window's framebuffer with `drawsIntoWindow`; `overlay` (may be null) is extra UI drawn last. UI
+    // positions (window pixels) are scaled from frame.windowWidth/Height to the picture.
     void render(const RenderFrame& frame, const RenderQuality& quality, int width, int height,
                 const std::vector<DrawUI>* overlay = nullptr);
-    // Copies the last image to the default framebuffer of the given drawable size.
+    // Copies the last picture to the default framebuffer of the given drawable size; nothing to do
+    // when it was drawn there.
     void present(int drawableWidth, int drawableHeight);
-    // The last image as RGBA8, row 0 at the top, alpha opaque.
+    // The last picture as RGBA8, row 0 at the top, alpha opaque. Drawn into the window, it can be
+    // read until the window's buffers are swapped.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    // The picture is drawn into the window's framebuffer (its size the drawable's), saving the
+    // full-screen copy `present` makes from the internal target: a software driver shades every
+    // pixel of that copy (2-4 ms a frame at 1280x720 on four cores). The window's player sets it;
+    // runs that read the picture after the swap (a screenshot run) keep the target.
+    bool drawsIntoWindow = false;
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
     const TextureArrays& arrays() const;

@@ -130,6 +130,8 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         return kPlayerNoDisplay;
     }
     stats.startStage("renderer", msSince(g_programStart));
+    // A screenshot run reads its picture after the last swap, so it keeps the renderer's target.
+    renderer.drawsIntoWindow = !screenshotRun;
     if (!warning.empty()) engine.log().warning(warning);
     if (o.quality >= 0) engine.application().quality.setQualityLevel(o.quality);
 
@@ -195,17 +197,16 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         if (framesDone == 0) stats.startStage("first engine frame", msSince(g_programStart));
         renderer.render(frame, q, dw, dh, showStats ? &stats.overlay(dw) : nullptr);
         const double cpuMs = msSince(start);
-        renderer.present(dw, dh);
-        ctx.swap();
-        if (framesDone == 0) stats.startStage("first frame shown", msSince(g_programStart));
-        ++framesDone;
-
-        if (shotRequested) {
+        if (shotRequested) {  // before the swap: the picture may be in the window's back buffer
             shotRequested = false;
             std::string name = screenshotName();
             if (saveScreenshot(renderer, name, &error)) engine.log().info("screenshot saved to " + name);
             else engine.log().warning(error);
         }
+        renderer.present(dw, dh);
+        ctx.swap();
+        if (framesDone == 0) stats.startStage("first frame shown", msSince(g_programStart));
+        ++framesDone;
         if (engine.application().quitRequested()) running = false;
         if (frameLimit >= 0 && framesDone >= frameLimit) running = false;
         if (o.afterFrame && !o.afterFrame()) running = false;

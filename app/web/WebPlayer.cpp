@@ -164,6 +164,7 @@ int runPlayer(Engine& engine, const PlayerOptions& o) {
         webFailed("the renderer cannot start: " + error);
         return kPlayerNoDisplay;
     }
+    s->renderer.drawsIntoWindow = true;  // straight into the page's canvas: no copy a frame
     if (!warning.empty()) engine.log().warning(warning);
     if (o.quality >= 0) engine.application().quality.setQualityLevel(o.quality);
     // The browser paces the frames to the display (requestAnimationFrame).

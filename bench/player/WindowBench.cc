@@ -2,8 +2,9 @@
 // offscreen (whatever driver Mesa picks; llvmpipe without a GPU) at 1280x720. Each scene and
 // level runs in a fresh child process, so its peak memory is its own. The camera path is fixed:
 // the game's chase camera while the bus drives a fixed keyboard sequence from the scene's start
-// (300 frames), then a slow orbit above the bus looking down over the blocks around it (the
-// busiest view, 120 frames). A frame is the engine's frame, the drawing and glFinish. "cpu" is
+// (300 frames; career's instruction page is closed first, as a player starts the drive), then a slow orbit above the bus looking down over the blocks around it (the
+// busiest view, 120 frames). A frame is what the window does: the engine's frame, the drawing, the
+// picture put in the window and swapped, and glFinish. "cpu" is
 // the process's CPU time per timed frame over all its threads (the game's and the driver's),
 // "main cpu" the main thread's alone (the game, the renderer, and the driver's vertex work and
 // binning; the rest is the driver's rasteriser threads).
@@ -28,6 +29,7 @@
 #include "app/player/GpuCache.h"
 #include "bench/support/GameBench.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/Button.h"
 
 namespace pv::bench {
 namespace {
@@ -68,6 +70,7 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
     o.width = 1280, o.height = 720, o.hidden = true;
     std::string error;
     GlRenderer renderer;
+    renderer.drawsIntoWindow = true;  // as the window's player draws
     if (!gl.open(o, &error) || !renderer.init(&error)) {
         std::fprintf(stderr, "no GL ES 3.0 offscreen context: %s\n", error.c_str());
         return 2;
@@ -83,7 +86,13 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
     for (int i = 0; i < 60; ++i) {  // load, settle and upload, not timed
         engine->frame(dt);
         renderer.render(engine->renderFrame(), q, 1280, 720);
+        renderer.present(1280, 720);
+        gl.swap();
     }
+    // Career opens on the level's instruction page, which holds the level: start the drive as a
+    // player would, or the path would time a parked bus under a dimmed page.
+    if (SceneObject* start = engine->findPath("Panels/Instructions/Card/Start"))
+        if (auto* b = start->getComponent<Button>()) b->click();
     glFinish();
     std::vector<double> ms;
     std::vector<double> draws, triangles;
@@ -101,6 +110,8 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
             if (i >= chaseFrames) orbit(*cam, centre, i - chaseFrames, orbitFrames);
         }
         renderer.render(f, q, 1280, 720);
+        renderer.present(1280, 720);
+        gl.swap();
         glFinish();
         ms.push_back(microsSince(t0) / 1000.0);
         const RendererStats& s = renderer.stats();

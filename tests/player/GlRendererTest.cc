@@ -160,6 +160,73 @@ TEST_F(GlRendererTest, CamerasDrawByDepthIntoTheirViewports) {
     EXPECT_TRUE(near(p.at(20, 100), {1, 0, 0}));   // the depth 0 camera over the depth -1 one
 }
 
+// A camera another clears whole after it (a cutscene's over the player's) would draw for nothing:
+// it is left out. One that shows through, or is covered only in part, still draws.
+TEST_F(GlRendererTest, ACameraClearedWholeByALaterOneDrawsNothing) {
+    struct Case {
+        const char* name;
+        bool overClears;
+        float vx, vy, vw, vh;  // the later camera's viewport
+        int meshesDrawn;
+        Color centre;
+    };
+    const Case cases[] = {
+        {"cleared whole", true, 0, 0, 1, 1, 0, {0, 1, 0, 1}},
+        {"cleared by a larger viewport", true, -0.5f, -0.5f, 2, 2, 0, {0, 1, 0, 1}},
+        {"drawn over without clearing", false, 0, 0, 1, 1, 1, {1, 0, 0, 1}},
+        {"cleared in a corner only", true, 0.5f, 0.5f, 0.5f, 0.5f, 1, {1, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderFrame f = emptyFrame(160, 120, {0, 0, 1, 1});
+        f.meshes.push_back(unlitBox({0, 0, 5}));
+        f.meshes[0].layer = 3;
+        DrawCamera over = f.cameras[0];
+        over.depth = 1;
+        over.background = {0, 1, 0, 1};
+        over.clearColor = c.overClears;
+        over.cullingMask = ~(1u << 3);  // the box is the under camera's alone
+        over.vx = c.vx, over.vy = c.vy, over.vw = c.vw, over.vh = c.vh;
+        f.cameras.push_back(over);
+        Pixels p = draw(f);
+        EXPECT_EQ(renderer_->stats().meshesDrawn, c.meshesDrawn);
+        EXPECT_TRUE(near(p.at(80, 60), c.centre));
+    }
+}
+
+// A small camera looking straight down (a mini-map) redraws half its picture a frame: what changed
+// shows in one half at once and in the whole one frame later. A jump (a new scene, a restart) is
+// drawn whole at once.
+TEST_F(GlRendererTest, AMiniMapIsAtMostOneFrameBehindAndWholeAfterAJump) {
+    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+    DrawCamera map;
+    map.depth = 5;
+    map.orthographic = true, map.orthographicSize = 2;
+    map.position = {0, 10, 0};
+    map.rotation = Quaternion::euler(90, 0, 0);
+    map.farClip = 50;
+    map.vx = 0.5f, map.vy = 0.5f, map.vw = 0.5f, map.vh = 0.5f;  // the top-right quarter
+    f.cameras.push_back(map);
+    auto frameWith = [&](Color c, float x) {
+        f.meshes = {unlitBox({x, 0, 0}, 8, c)};  // fills the map's view
+        return draw(f);
+    };
+    auto upper = [](const Pixels& p) { return p.at(120, 10); };
+    auto lower = [](const Pixels& p) { return p.at(120, 50); };
+
+    Pixels p = frameWith(Color::red(), 0);
+    ASSERT_TRUE(near(upper(p), {1, 0, 0}) && near(lower(p), {1, 0, 0})) << "a new view is drawn whole";
+    p = frameWith(Color::green(), 0.01f);
+    EXPECT_NE(near(upper(p), {0, 1, 0}), near(lower(p), {0, 1, 0})) << "one half is new, the other a frame old";
+    p = frameWith(Color::green(), 0.02f);
+    EXPECT_TRUE(near(upper(p), {0, 1, 0}) && near(lower(p), {0, 1, 0})) << "the next frame brings the other half";
+
+    f.cameras.back().position = {40, 10, 0};  // a jump
+    p = frameWith(Color::blue(), 40);
+    EXPECT_TRUE(near(upper(p), {0, 0, 1}) && near(lower(p), {0, 0, 1}));
+    EXPECT_TRUE(near(p.at(20, 100), {0, 0, 0})) << "the main camera's picture is left as it was";
+}
+
 TEST_F(GlRendererTest, UiImageSitsInItsCornerAndSpritesBlendByAlpha) {
     RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
     f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
@@ -550,6 +617,31 @@ TEST_F(GlRendererTest, PresentPutsTheFinalPictureInTheWindowTexelForTexel) {
     EXPECT_TRUE(near(shown.at(3, 3), {0, 1, 0}));
     EXPECT_TRUE(near(shown.at(40, 30), {1, 0, 0}));
     EXPECT_TRUE(near(shown.at(77, 57), {0.2f, 0.4f, 0.8f}));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Drawn straight into the window (as the player draws), the picture is the one drawn through the
+// renderer's own target and presented, scaled scene or not, and readPixels still reads it.
+TEST_F(GlRendererTest, DrawnIntoTheWindowThePictureIsTheOneThroughTheTarget) {
+    RenderFrame f = emptyFrame(160, 120, {0.2f, 0.4f, 0.8f, 1});
+    f.meshes.push_back(unlitBox({0, 0, 5}));
+    f.ui.push_back(uiImage(0, 0, 20, 20, Color::green()));
+    for (int quality : {1, 2}) {  // Low draws its scene scaled, Medium at full size
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        Pixels target = draw(f, quality);
+        renderer_->present(160, 120);
+        Pixels presented = windowPixels(160, 120);
+        renderer_->drawsIntoWindow = true;
+        Pixels read = draw(f, quality);
+        Pixels window = windowPixels(160, 120);
+        renderer_->present(160, 120);  // nothing to copy: the picture stays as drawn
+        Pixels afterPresent = windowPixels(160, 120);
+        renderer_->drawsIntoWindow = false;
+        EXPECT_EQ(target.rgba, presented.rgba);
+        EXPECT_EQ(window.rgba, target.rgba);
+        EXPECT_EQ(read.rgba, target.rgba);
+        EXPECT_EQ(afterPresent.rgba, target.rgba);
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
