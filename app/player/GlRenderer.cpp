@@ -93,6 +93,7 @@ struct Visible {
     float distance;
     bool transparent;
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
+    GLsizei first = 0, count = 0;  // the indices drawn (a batch seen from far draws its far versions)
 };
 
 // A mesh program and its uniforms: one per feature set (see GlShaders.h), built when a frame
@@ -228,13 +229,14 @@ struct GlRenderer::Impl {
     Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
     void drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
-                        CameraView view, int x, int y, int row0, int rows);
+                        CameraView view, int x, int y, int row0, int rows, bool farView = false);
     void setMeshFrameUniforms(const RenderFrame& f, const FrameLight& light);
     bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
     void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
-    void collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view);
+    void collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view,
+                        bool farView);
     void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
                                const CameraView& view);
     void meshPass(bool transparent);
@@ -492,10 +494,10 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
     gl.forget();  // the target may have bound its framebuffer outside the cache
     gl.framebuffer(h.target.fbo);
     if (whole) {
-        drawCameraRows(f, q, light, cam, view, 0, 0, 0, view.h);
+        drawCameraRows(f, q, light, cam, view, 0, 0, 0, view.h, true);
     } else {
         const int half = view.h / 2, row0 = h.nextHalf ? half : 0, rows = h.nextHalf ? view.h - half : half;
-        drawCameraRows(f, q, light, cam, view, 0, 0, row0, rows);
+        drawCameraRows(f, q, light, cam, view, 0, 0, row0, rows, true);
         h.nextHalf ^= 1;
     }
     // The held picture into the camera's viewport, texel for texel.
@@ -514,7 +516,8 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
 // The camera's rows [row0, row0 + rows) of its view, its viewport at (x, y) of the bound framebuffer;
 // only what those rows can show is drawn.
 void GlRenderer::Impl::drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
-                                      const DrawCamera& cam, CameraView view, int x, int y, int row0, int rows) {
+                                      const DrawCamera& cam, CameraView view, int x, int y, int row0, int rows,
+                                      bool farView) {
     if (row0 != 0 || rows != view.h) {
         // Culled by the frustum of those rows alone: clip y of [-1, 1] narrowed to theirs.
         Matrix4 crop;
@@ -528,7 +531,7 @@ void GlRenderer::Impl::drawCameraRows(const RenderFrame& f, const RenderQuality&
     gl.apply(kCameraClear);
     const Color& b = cam.background;
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
-    collectVisible(f, cam, view);
+    collectVisible(f, q, cam, view, farView);
     setMeshCameraUniforms(f, light, cam, view);
     meshPass(false);
     // The sky fills only what the opaque meshes left (it is at the far plane, depth-tested), so
@@ -557,7 +560,10 @@ void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const 
 }
 
 // Every mesh and batch the camera's mask and frustum let through, in drawing order.
-void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& cam, const CameraView& view) {
+// A batch further than the quality's far-detail distance, or seen by a far view (the mini-map), draws
+// the far versions of its members that have one.
+void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam,
+                                      const CameraView& view, bool farView) {
     visible.clear();
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
     auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
@@ -576,8 +582,17 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const DrawCamera& ca
         } else if (!m || !arrays.upload(m->texture, frameNo, &slot, &cutout)) {
             tex = cache.texture(m ? m->texture : b->texture, frameNo, &cutout);
         }
-        visible.push_back(
-            {m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent, cutout && !transparent});
+        GLsizei first = 0, count = g->indexCount;
+        if (b) {
+            const Vector3 p = cam.position, lo = b->boundsMin, hi = b->boundsMax;
+            const Vector3 nearest{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+            const bool far = farView || (q.farDetailFrom > 0 && (nearest - p).magnitude() > q.farDetailFrom);
+            const GLsizei nearEnd = std::min(g->indexCount, GLsizei(b->nearIndices));
+            first = far ? std::min(g->indexCount, GLsizei(b->farFirstIndex)) : 0;
+            count = far ? g->indexCount - first : nearEnd;
+        }
+        visible.push_back({m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent,
+                           cutout && !transparent, first, count});
     };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
@@ -666,10 +681,11 @@ void GlRenderer::Impl::meshPass(bool transparent) {
             glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture : white);
         }
         glBindVertexArray(v.gpu->vao);
-        glDrawElements(GL_TRIANGLES, v.gpu->indexCount, v.gpu->indexType, nullptr);
-        drawIssued(v.gpu->indexCount);
+        glDrawElements(GL_TRIANGLES, v.count, v.gpu->indexType,
+                       reinterpret_cast<const void*>(uintptr_t(v.first) * v.gpu->indexSize()));
+        drawIssued(v.count);
         ++stats.drawCalls;
-        stats.triangles += v.gpu->indexCount / 3;
+        stats.triangles += v.count / 3;
         stats.meshesDrawn += m ? 1 : int(v.batch->members);
     }
 }

@@ -18,6 +18,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;  // GL_UNSIGNED_SHORT for a mesh of up to 65536 vertices
+    size_t indexSize() const { return indexType == GL_UNSIGNED_SHORT ? 2 : 4; }  // bytes an index
     Vector3 center;     // of the bounds, object space
     float radius = 0;   // bounding sphere around center
 };

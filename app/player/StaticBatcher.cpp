@@ -63,9 +63,15 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     const bool layered = slots && slots->size() == members.size() && !slots->empty() && slots->front().array >= 0;
     auto out = std::make_shared<MeshData>();
     out->name = "static batch";
+    // Index order: the full versions of casters with a far version (F), the other casters (C),
+    // the members that cast no shadow (N), the far versions of F (K). The shadow map draws F C,
+    // a near view F C N, a far view C N K: each one range.
+    auto hasFar = [](const DrawMesh& m) { return castsShadow(m) && m.mesh->far && !m.mesh->far->indices.empty(); };
     size_t vertices = 0, indices = 0;
-    for (const DrawMesh* m : members)
+    for (const DrawMesh* m : members) {
         vertices += m->mesh->positions.size(), indices += m->mesh->indices.size();
+        if (hasFar(*m)) vertices += m->mesh->far->positions.size(), indices += m->mesh->far->indices.size();
+    }
     out->positions.reserve(vertices);
     out->normals.reserve(vertices);
     out->uvs.reserve(vertices);
@@ -73,13 +79,19 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     out->indices.reserve(indices);
     if (layered) out->layers.reserve(vertices);
     StaticBatch b;
-    // Shadow casters first, so the shadow map draws the front of the index list.
     std::vector<size_t> order(members.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_partition(order.begin(), order.end(), [&](size_t k) { return castsShadow(*members[k]); });
-    for (size_t k : order) {
+    auto rank = [&](size_t k) { return hasFar(*members[k]) ? 0 : castsShadow(*members[k]) ? 1 : 2; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) { return rank(a) < rank(c); });
+    const size_t withFar = size_t(std::count_if(order.begin(), order.end(), [&](size_t k) { return rank(k) == 0; }));
+    order.resize(members.size() + withFar);  // the far versions of F after them all (K)
+    for (size_t i = 0; i < withFar; ++i) order[members.size() + i] = order[i];
+    for (size_t pos = 0; pos < order.size(); ++pos) {
+        const size_t k = order[pos];
+        const bool farCopy = pos >= members.size();
         const DrawMesh* d = members[k];
-        const MeshData& m = *d->mesh;
+        const MeshData& m = farCopy ? *d->mesh->far : *d->mesh;
+        if (pos == withFar) b.farFirstIndex = out->indices.size();
         Vector2 uvScale{1, 1};
         if (layered) {
             const int layer = (*slots)[k].layer;
@@ -107,7 +119,8 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
             if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
                 out->indices.insert(out->indices.end(),
                                     {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
-        if (castsShadow(*d)) b.casterIndices = out->indices.size();
+        if (!farCopy && castsShadow(*d)) b.casterIndices = out->indices.size();
+        if (!farCopy) b.nearIndices = out->indices.size();
     }
     out->computeBounds();
     const DrawMesh& first = *members.front();

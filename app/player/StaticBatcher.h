@@ -33,6 +33,9 @@ struct StaticBatch {
     // draws these only). An array batch holds lit and unlit, casting and non-casting members
     // alike: an unlit member's vertices carry layer -1 - its layer (lit whatever uUnlit says).
     size_t casterIndices = 0;
+    // A near view draws indices [0, nearIndices): every member's full mesh. A far view draws
+    // [farFirstIndex, end): the far version of the members that have one, the others as they are.
+    size_t nearIndices = 0, farFirstIndex = 0;
     Vector3 center;  // bounding sphere, world space
     float radius = 0;
     Vector3 boundsMin, boundsMax;  // world space

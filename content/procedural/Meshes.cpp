@@ -100,7 +100,8 @@ const bool regGroup = Assets::registerMesh("group", [](const nlohmann::json& d) 
     Params p(d, "mesh");
     const nlohmann::json* parts = p.raw("parts");
     if (!parts || !parts->is_array() || parts->empty()) p.fail("parts", "must be a non-empty list of parts");
-    MeshBuilder b;
+    MeshBuilder b, far;  // far: each part's far version where it has one
+    bool anyFar = false;
     for (size_t i = 0; i < parts->size(); ++i) {
         const nlohmann::json& part = (*parts)[i];
         std::string where = "parts[" + std::to_string(i) + "]";
@@ -126,8 +127,14 @@ const bool regGroup = Assets::registerMesh("group", [](const nlohmann::json& d) 
             q.fail("mesh", std::string("is bad: ") + e.what());
         }
         b.append(*sub, pl);
+        far.append(sub->far ? *sub->far : *sub, pl);
+        anyFar = anyFar || sub->far;
     }
-    return finish(b.take("group"), p);
+    MeshData m = b.take("group");
+    if (anyFar) {
+        m.far = std::make_shared<const MeshData>(far.take("group"));
+    }
+    return finish(std::move(m), p);
 });
 
 }  // namespace

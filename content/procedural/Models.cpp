@@ -3,6 +3,7 @@
 // "hydrant" (also "firehydrant"), "watertank", "person", "gate", "arrow". Models stand on y = 0
 // and face +z; x is the right side. Each mesh carries its atlas as its texture: the bus and car
 // liveries from "paint" (a colour), "stripe" and "pattern", the others their palette preset.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -62,16 +63,19 @@ class Model {
         }
         add(pb.take("prism"), {}, {}, {1, 1, 1}, s);
     }
-    // The finished mesh, drawn with `texture` unless its material brings one.
-    MeshPtr done(Params& p, TexturePtr texture) {
+    // The finished mesh, drawn with `texture` unless its material brings one; `far` is its
+    // cheaper version for far views, if it has one.
+    MeshPtr done(Params& p, TexturePtr texture, MeshPtr far = nullptr) {
         p.finish();
         MeshData m = b_.take(p.type());
         if (m.positions.empty()) p.fail("part", "names a part this model does not have");
         m.texture = std::move(texture);
+        m.far = std::move(far);
         return std::make_shared<const MeshData>(std::move(m));
     }
     // The model's palette (Textures.cpp "palette" presets are named after the models).
-    MeshPtr done(Params& p) { return done(p, Assets::texture({{"type", "palette"}, {"preset", p.type()}})); }
+    MeshPtr done(Params& p, MeshPtr far = nullptr) { return done(p, palette(p), std::move(far)); }
+    static TexturePtr palette(Params& p) { return Assets::texture({{"type", "palette"}, {"preset", p.type()}}); }
 
   private:
     MeshBuilder b_;
@@ -275,32 +279,43 @@ MeshPtr buildTree(const nlohmann::json& d) {
     Params p(d, "mesh");
     int variant = p.integer("variant", 0, 0, 1);
     float h = p.number("height", 5.0f, 1.0f, 50.0f);
-    Model m;
-    float trunk = h * 0.4f;
-    m.add(makeCylinder(h * 0.035f, trunk, 10), {0, trunk * 0.5f, 0}, {}, {1, 1, 1}, Slot::Trim);
-    if (variant == 0) {  // conifer: two stacked cones
-        m.add(makeCone(h * 0.26f, h * 0.45f, 12), {0, trunk * 0.75f + h * 0.225f, 0}, {}, {1, 1, 1},
-              Slot::Body);
-        m.add(makeCone(h * 0.19f, h * 0.4f, 12), {0, h - h * 0.2f, 0}, {}, {1, 1, 1}, Slot::Body);
-    } else {  // broadleaf: a crown of spheres
-        float r = h * 0.3f;
-        m.add(makeSphere(r, 8, 12), {0, h - r, 0}, {}, {1, 1, 1}, Slot::Body);
-        m.add(makeSphere(r * 0.7f, 6, 10), {r * 0.6f, h - r * 1.35f, r * 0.2f}, {}, {1, 1, 1}, Slot::Body);
-        m.add(makeSphere(r * 0.65f, 6, 10), {-r * 0.5f, h - r * 1.3f, -r * 0.3f}, {}, {1, 1, 1}, Slot::Body);
-    }
-    return m.done(p);
+    // Round parts in `detail` of their segments: 1 near, about half far away.
+    auto shape = [&](Model& m, float detail) {
+        auto n = [&](int segments) { return std::max(3, int(std::lround(float(segments) * detail))); };
+        float trunk = h * 0.4f;
+        m.add(makeCylinder(h * 0.035f, trunk, n(10)), {0, trunk * 0.5f, 0}, {}, {1, 1, 1}, Slot::Trim);
+        if (variant == 0) {  // conifer: two stacked cones
+            m.add(makeCone(h * 0.26f, h * 0.45f, n(12)), {0, trunk * 0.75f + h * 0.225f, 0}, {}, {1, 1, 1},
+                  Slot::Body);
+            m.add(makeCone(h * 0.19f, h * 0.4f, n(12)), {0, h - h * 0.2f, 0}, {}, {1, 1, 1}, Slot::Body);
+        } else {  // broadleaf: a crown of spheres
+            float r = h * 0.3f;
+            m.add(makeSphere(r, n(8), n(12)), {0, h - r, 0}, {}, {1, 1, 1}, Slot::Body);
+            m.add(makeSphere(r * 0.7f, n(6), n(10)), {r * 0.6f, h - r * 1.35f, r * 0.2f}, {}, {1, 1, 1}, Slot::Body);
+            m.add(makeSphere(r * 0.65f, n(6), n(10)), {-r * 0.5f, h - r * 1.3f, -r * 0.3f}, {}, {1, 1, 1},
+                  Slot::Body);
+        }
+    };
+    Model near, far;
+    shape(near, 1.0f);
+    shape(far, 0.5f);
+    return near.done(p, far.done(p));
 }
 
 MeshPtr buildStreetlight(const nlohmann::json& d) {
     Params p(d, "mesh");
     float h = p.number("height", 6.0f, 2.0f, 30.0f);
-    Model m;
-    m.add(makeCylinder(0.18f, 0.4f, 12), {0, 0.2f, 0}, {}, {1, 1, 1}, Slot::Trim);
-    m.add(makeCylinder(0.08f, h, 12), {0, h * 0.5f, 0}, {}, {1, 1, 1}, Slot::Metal);
-    m.box({0.08f, 0.08f, 1.4f}, {0, h - 0.05f, 0.7f}, Slot::Metal);  // arm over the road (+z)
-    m.box({0.3f, 0.12f, 0.6f}, {0, h - 0.1f, 1.4f}, Slot::Trim);
-    m.box({0.24f, 0.03f, 0.5f}, {0, h - 0.175f, 1.4f}, Slot::Light);
-    return m.done(p);
+    auto shape = [&](Model& m, int segments) {  // 12 near, 6 far away
+        m.add(makeCylinder(0.18f, 0.4f, segments), {0, 0.2f, 0}, {}, {1, 1, 1}, Slot::Trim);
+        m.add(makeCylinder(0.08f, h, segments), {0, h * 0.5f, 0}, {}, {1, 1, 1}, Slot::Metal);
+        m.box({0.08f, 0.08f, 1.4f}, {0, h - 0.05f, 0.7f}, Slot::Metal);  // arm over the road (+z)
+        m.box({0.3f, 0.12f, 0.6f}, {0, h - 0.1f, 1.4f}, Slot::Trim);
+        m.box({0.24f, 0.03f, 0.5f}, {0, h - 0.175f, 1.4f}, Slot::Light);
+    };
+    Model near, far;
+    shape(near, 12);
+    shape(far, 6);
+    return near.done(p, far.done(p));
 }
 
 MeshPtr buildTrafficCone(const nlohmann::json& d) {

@@ -22,6 +22,9 @@ struct MeshData {
     // The texture the mesh's uvs were laid out for (a model's colour atlas), drawn when the
     // renderer's material has no main texture of its own; may be null.
     TexturePtr texture;
+    // The same shape in fewer triangles, drawn where the full one would be a few pixels (far
+    // away, the mini-map); null when the mesh has none.
+    std::shared_ptr<const MeshData> far;
     // Bumped whenever the data changes so the renderer re-uploads it.
     uint32_t version = 1;
     void computeBounds();

@@ -26,6 +26,7 @@ const char* const kMeshes[] = {
     R"({"type": "ramp"})",
     R"({"type": "torus"})",
     R"({"type": "group", "parts": [{"mesh": "box", "scale": [-1, 1, 1]}, {"mesh": {"type": "cone"}, "position": [0, 1, 0], "rotation": [0, 45, 90], "scale": 2}]})",
+    R"({"type": "group", "parts": [{"mesh": {"model": "tree", "variant": 1}}, {"mesh": "box", "position": [4, 0, 0]}]})",
     R"({"model": "bus"})",
     R"({"model": "bus", "variant": 1, "paint": "#d04020"})",
     R"({"model": "bus", "variant": 2, "pattern": "flame"})",
@@ -59,9 +60,7 @@ const char* const kMeshes[] = {
 
 class EveryMesh : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(EveryMesh, IsWellFormedAndFacesOutward) {
-    MeshPtr m = Assets::mesh(nlohmann::json::parse(GetParam()));
-    ASSERT_NE(m, nullptr);
+void expectWellFormedAndFacingOutward(const MeshPtr& m) {
     const size_t n = m->positions.size();
     ASSERT_GT(n, 0u);
     ASSERT_EQ(m->normals.size(), n);
@@ -85,6 +84,29 @@ TEST_P(EveryMesh, IsWellFormedAndFacesOutward) {
     }
     EXPECT_EQ(wrong, 0) << "of " << m->indices.size() / 3 << " triangles";
     for (int k = 0; k < 3; ++k) EXPECT_LE(m->boundsMin[k], m->boundsMax[k]);
+}
+
+// A far version, where a mesh has one, is as sound, has fewer triangles and fills about the
+// same box (it stands in for the full one a few pixels tall).
+TEST_P(EveryMesh, IsWellFormedAndFacesOutward) {
+    MeshPtr m = Assets::mesh(nlohmann::json::parse(GetParam()));
+    ASSERT_NE(m, nullptr);
+    expectWellFormedAndFacingOutward(m);
+    if (!m->far) return;
+    SCOPED_TRACE("its far version");
+    expectWellFormedAndFacingOutward(m->far);
+    EXPECT_LT(m->far->indices.size(), m->indices.size() * 3 / 4);
+    const float size = (m->boundsMax - m->boundsMin).magnitude();
+    EXPECT_LT((m->far->boundsMin - m->boundsMin).magnitude(), 0.1f * size);
+    EXPECT_LT((m->far->boundsMax - m->boundsMax).magnitude(), 0.1f * size);
+    EXPECT_EQ(m->far->texture, m->texture) << "drawn with the same colours";
+}
+
+TEST(ProceduralMeshTest, TreesStreetLightsAndGroupsOfThemHaveFarVersions) {
+    for (const char* d : {R"({"model": "tree"})", R"({"model": "tree", "variant": 1})", R"({"model": "streetlight"})",
+                          R"({"type": "group", "parts": [{"mesh": {"model": "tree"}}]})"})
+        EXPECT_NE(Assets::mesh(nlohmann::json::parse(d))->far, nullptr) << d;
+    EXPECT_EQ(Assets::mesh(nlohmann::json::parse(R"({"type": "group", "parts": [{"mesh": "box"}]})"))->far, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Procedural, EveryMesh, ::testing::ValuesIn(kMeshes));

@@ -45,6 +45,40 @@ TEST(StaticBatcherTest, MergeKeepsEveryTriangleInWorldSpaceWithItsColourAndUvSca
     for (const Vector3& p : m.positions) EXPECT_LE((p - batch.center).magnitude(), batch.radius + 1e-4f);
 }
 
+// A box whose far version is its first `farTriangles` triangles, scaled down so its vertices tell.
+MeshPtr boxWithFarVersion(size_t farTriangles) {
+    auto far = std::make_shared<MeshData>(*boxMesh(0.5f));
+    far->indices.resize(farTriangles * 3);
+    auto full = std::make_shared<MeshData>(*boxMesh(1));
+    full->far = far;
+    return full;
+}
+
+// Each view draws one range of a batch's indices: the shadow map its casters, a near view every
+// member in full, a far view the far versions of casters that have one and the rest in full.
+TEST(StaticBatcherTest, FarVersionsAreARangeOfTheirOwnBesideTheFullOnes) {
+    const size_t box = boxMesh(1)->indices.size() / 3;
+    DrawMesh tree = boxAt({0, 0, 0}), wall = boxAt({3, 0, 0}), shade = boxAt({6, 0, 0});
+    tree.mesh = boxWithFarVersion(2);
+    shade.mesh = boxWithFarVersion(2);
+    shade.castShadows = false;  // casts nothing: its far version is not used
+    StaticBatch b = StaticBatcher::merge({&shade, &wall, &tree});
+    const MeshData& m = *b.mesh;
+    EXPECT_EQ(b.casterIndices / 3, 2 * box) << "the tree and the wall, in full";
+    EXPECT_EQ(b.nearIndices / 3, 3 * box);
+    EXPECT_EQ(b.farFirstIndex / 3, box) << "past the tree's full triangles";
+    EXPECT_EQ((m.indices.size() - b.farFirstIndex) / 3, 2 * box + 2) << "the wall, the shade, the tree's far two";
+    // The far range's last triangles are the tree's far vertices, at the tree.
+    for (size_t i = m.indices.size() - 6; i < m.indices.size(); ++i) {
+        const Vector3 p = m.positions[m.indices[i]];
+        EXPECT_LT((p - tree.world.multiplyPoint({0, 0, 0})).magnitude(), 1.2f);
+    }
+    // Without far versions the ranges are the whole list.
+    StaticBatch plain = StaticBatcher::merge({&wall});
+    EXPECT_EQ(plain.farFirstIndex, 0u);
+    EXPECT_EQ(plain.nearIndices, plain.mesh->indices.size());
+}
+
 TEST(StaticBatcherTest, StillMeshesMergeByBlockAndMaterialAndMoversStayLoose) {
     auto tex = std::make_shared<TextureData>();
     std::vector<DrawMesh> frame = {boxAt({1, 0, 1}), boxAt({3, 0, 2}), boxAt({1, 0, 200}),
@@ -116,6 +150,33 @@ TEST_F(StaticBatchDrawTest, MergedBlocksInViewAreNeverCulled) {
         // Where each box lands: 60 m ahead, a 60 degree view 120 pixels high.
         const float px = 80 + float(x) / (60 * std::tan(30 * 3.14159265f / 180)) * 60;
         EXPECT_TRUE(near(merged.at(int(px), 60), {1, 0, 0})) << "box at x = " << x;
+    }
+}
+
+// A merged block draws its far versions from the quality's far-detail distance on, and never at a
+// level without one.
+TEST_F(StaticBatchDrawTest, FarBlocksDrawTheFarVersions) {
+    struct Case {
+        float distance;
+        int quality;
+        bool far;
+    };
+    const Case cases[] = {{20, 2, false}, {200, 2, true}, {70, 1, true}, {70, 2, false}, {200, 5, false}};
+    const int64_t full = int64_t(boxMesh(1)->indices.size() / 3), farTriangles = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(int(c.distance)) + " m, quality " + std::to_string(c.quality));
+        RenderFrame f = emptyFrame(160, 120);
+        f.sun.shadows = false;
+        f.cameras[0].position = {0, 0, -c.distance};
+        f.cameras[0].farClip = 2000;
+        DrawMesh m = unlitBox({0, 0, 0}, 3);
+        m.unlit = false;
+        m.mesh = boxWithFarVersion(size_t(farTriangles));
+        f.meshes = {m};
+        for (int i = 0; i < 40; ++i) draw(f, c.quality);  // stands still: merged
+        draw(f, c.quality);
+        ASSERT_EQ(renderer_->stats().meshesDrawn, 1);
+        EXPECT_EQ(renderer_->stats().triangles, c.far ? farTriangles : full);
     }
 }
 
