@@ -156,9 +156,9 @@ struct GlRenderer::Impl {
     MeshProgram meshPrograms[3][2][2][2];  // [shadows][fog][cut-out][texture array]
     // This frame's: plain, cut-out, each of a 2D texture then of a texture array (null: it did not build).
     const MeshProgram* meshes[4] = {};
-    GlProgram depth, particle, ui, sky, upscale;
+    GlProgram depth, particle, ui, uiSolid, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
-    GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiTex = -1, uiAlphaOnly = -1;
+    GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiSolidTarget = -1, uiTex = -1, uiAlphaOnly = -1;
     GpuCache cache;
     TextureArrays arrays;
     FontAtlas font;
@@ -782,12 +782,16 @@ void GlRenderer::Impl::uiPass(const RenderFrame& f, const std::vector<DrawUI>* o
     uploadFont();
     if (batches.empty()) return;
     gl.apply(kUi);
+    gl.program(uiSolid.id());
+    glUniform2f(uiSolidTarget, float(width), float(height));
     gl.program(ui.id());
     glUniform2f(uiTarget, float(width), float(height));
     glBindVertexArray(uiVao);
     stream(uiVbo, uiVboBytes, uiVerts.data(), uiVerts.size() * sizeof(UiVertex));
     for (const auto& b : batches) {
-        glUniform1i(uiAlphaOnly, b.alphaOnly);
+        const bool solid = b.tex == white && !b.alphaOnly;  // no sprite: the colour is the picture
+        gl.program(solid ? uiSolid.id() : ui.id());
+        if (!solid) glUniform1i(uiAlphaOnly, b.alphaOnly);
         glBindTexture(GL_TEXTURE_2D, b.tex);
         glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
         ++stats.drawCalls;
@@ -810,6 +814,7 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
     }
     if (!depth.build("shadow", kDepthVs, kDepthFs, error) ||
         !particle.build("particle", kParticleVs, kParticleFs, error) || !ui.build("ui", kUiVs, kUiFs, error) ||
+        !uiSolid.build("ui, plain", kUiVs, kUiSolidFs, error) ||
         !sky.build("sky", kSkyVs, kSkyFs, error) || !upscale.build("upscale", kUpscaleVs, kUpscaleFs, error))
         return false;
     skyInvViewProj = sky.uniform("uInvViewProj");
@@ -821,6 +826,7 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
     depthMvp = depth.uniform("uMvp");
     particleViewProj = particle.uniform("uViewProj");
     uiTarget = ui.uniform("uTarget");
+    uiSolidTarget = uiSolid.uniform("uTarget");
     uiTex = ui.uniform("uTex");
     uiAlphaOnly = ui.uniform("uAlphaOnly");
     glUseProgram(ui.id());

@@ -175,6 +175,17 @@ void main() {
 }
 )";
 
+// Plain rectangles (a panel's dimmer, bars): the colour alone. The same pixels as the textured
+// program over its white texel, without a texture read per pixel, which a software driver pays
+// for over the whole screen behind every panel.
+inline const char* const kUiSolidFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 // A full-viewport triangle at the far plane: a sky from the horizon up, the sun's glow.
 inline const char* const kSkyVs = R"(#version 300 es
 out vec2 vNdc;
