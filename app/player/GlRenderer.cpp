@@ -191,7 +191,7 @@ struct GlRenderer::Impl {
     // Where the finished picture goes: the final target, or the window's own framebuffer (0).
     GLuint out = 0;
     int outW = 0, outH = 0;
-    bool outIsWindow = false, drawn = false;
+    bool drawn = false;
     int64_t frameNo = 0;
     int maxSamples = 0;
     std::string meshError;
@@ -235,6 +235,7 @@ struct GlRenderer::Impl {
     void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
+    void drawTexture(GLuint texture, GLint filter);
     void collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view,
                         bool farView);
     void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
@@ -504,11 +505,16 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
     gl.framebuffer(sceneFbo);
     gl.viewport(view.x, view.y, view.w, view.h);
     gl.apply(kResolve);
+    drawTexture(h.target.color, GL_NEAREST);
+}
+
+// A texture over the whole viewport with the upscale program, sampled with `filter`.
+void GlRenderer::Impl::drawTexture(GLuint texture, GLint filter) {
     gl.program(upscale.id());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, h.target.color);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 }
@@ -730,10 +736,7 @@ void GlRenderer::Impl::resolveScene(int samples, int sw, int sh, int width, int 
     }
     gl.framebuffer(out);
     gl.viewport(0, 0, width, height);
-    gl.program(upscale.id());
-    glBindTexture(GL_TEXTURE_2D, scene.color);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats.drawCalls;
+    drawTexture(scene.color, GL_LINEAR);
 }
 
 void GlRenderer::Impl::addUiElement(const DrawUI& e, const UiTransform& t) {
@@ -941,7 +944,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
         r.final.ensure(width, height, 0, true, !separateScene);
     }
     r.out = drawsIntoWindow ? 0 : r.final.fbo;
-    r.outW = width, r.outH = height, r.outIsWindow = drawsIntoWindow, r.drawn = true;
+    r.outW = width, r.outH = height, r.drawn = true;
     // A scaled scene is a texture, a multisampled one a renderbuffer (see resolveScene).
     if (separateScene) r.scene.ensure(sw, sh, samples, samples == 0);
     r.gl.forget();  // the targets above bound framebuffers of their own
@@ -996,7 +999,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 // before the first frame shows), while the program is already built.
 void GlRenderer::present(int dw, int dh) {
     Impl& r = *impl_;
-    if (r.outIsWindow || !r.final.fbo) return;  // drawn into the window: already there
+    if (!r.final.fbo) return;  // none when drawn into the window: the picture is already there
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glUseProgram(r.upscale.id());

@@ -2,12 +2,13 @@
 // offscreen (whatever driver Mesa picks; llvmpipe without a GPU) at 1280x720. Each scene and
 // level runs in a fresh child process, so its peak memory is its own. The camera path is fixed:
 // the game's chase camera while the bus drives a fixed keyboard sequence from the scene's start
-// (300 frames; career's instruction page is closed first, as a player starts the drive), then a slow orbit above the bus looking down over the blocks around it (the
-// busiest view, 120 frames). A frame is what the window does: the engine's frame, the drawing, the
-// picture put in the window and swapped, and glFinish. "cpu" is
-// the process's CPU time per timed frame over all its threads (the game's and the driver's),
-// "main cpu" the main thread's alone (the game, the renderer, and the driver's vertex work and
-// binning; the rest is the driver's rasteriser threads).
+// (300 frames; career's instruction page is closed first, as a player starts the drive), then a
+// slow orbit above the bus looking down over the blocks around it (the busiest view, 120
+// frames). A frame is what the window does: the engine's frame, the drawing, the picture put in
+// the window and swapped, and glFinish. "cpu" is the process's CPU time per timed frame over all
+// its threads (the game's and the driver's), "main cpu" the main thread's alone (the game, the
+// renderer, and the driver's vertex work and binning; the rest is the driver's rasteriser
+// threads).
 //
 //   parvolo_window_bench [--frames N] [--scene NAME] [--quality N]
 //
