@@ -565,6 +565,19 @@ void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const 
     ++stats.drawCalls;
 }
 
+// The version of a loose mesh a view draws: its far one, where it has one, when its bounding sphere
+// is further than the quality's far-detail distance or the view is a far one (the mini-map); the
+// far version's GL copy is made the first time it is drawn.
+static const MeshPtr& looseVersion(const DrawMesh& m, const RenderQuality& q, Vector3 eye, bool farView) {
+    if (!m.mesh || !m.mesh->far) return m.mesh;
+    if (farView) return m.mesh->far;
+    if (q.farDetailFrom <= 0) return m.mesh;
+    const MeshData& d = *m.mesh;
+    const Vector3 c = m.world.multiplyPoint((d.boundsMin + d.boundsMax) * 0.5f);
+    const float r = (d.boundsMax - d.boundsMin).magnitude() * 0.5f * maxScale(m.world);
+    return (c - eye).magnitude() - r > q.farDetailFrom ? m.mesh->far : m.mesh;
+}
+
 // Every mesh and batch the camera's mask and frustum let through, in drawing order.
 // A batch further than the quality's far-detail distance, or seen by a far view (the mini-map), draws
 // the far versions of its members that have one.
@@ -603,7 +616,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
         if (!inMask(m.layer) || m.color.a <= 0) continue;
-        const GpuMesh* g = cache.mesh(m.mesh, frameNo);
+        const GpuMesh* g = cache.mesh(looseVersion(m, q, cam.position, farView), frameNo);
         if (!g) continue;
         Vector3 c = m.world.multiplyPoint(g->center);
         if (!view.frustum.intersectsSphere(c, g->radius * maxScale(m.world))) {
@@ -956,7 +969,10 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     // Meshes merged this frame keep no loose GL copy beside their batch's: freed before the new
     // batches are uploaded, so the two are never held together.
     if (r.batcher.rebuilds != rebuilds) {
-        for (uint32_t i : r.batcher.loose()) r.cache.keep(frame.meshes[i].mesh, r.frameNo);
+        for (uint32_t i : r.batcher.loose()) {
+            r.cache.keep(frame.meshes[i].mesh, r.frameNo);
+            if (frame.meshes[i].mesh) r.cache.keep(frame.meshes[i].mesh->far, r.frameNo);
+        }
         for (const StaticBatch* b : r.batcher.batches()) r.cache.keep(b->mesh, r.frameNo);
         r.cache.releaseMeshesUnused(r.frameNo);
     }

@@ -44,6 +44,15 @@ class Model {
         fn();
         forced_ = before;
     }
+    // A flat rectangle (width x height) standing across z at `center`, seen from +z when `facing`
+    // is 1 and from -z when it is -1: a far version's lamp or board face, where a box would be
+    // twelve triangles for one a few pixels wide.
+    void panel(Vector2 size, Vector3 center, float facing, Slot s) {
+        MeshBuilder pb;
+        const float x = size.x * 0.5f * facing, y = size.y * 0.5f;
+        pb.quad({x, -y, 0}, {x, y, 0}, {-x, y, 0}, {-x, -y, 0});
+        add(pb.take("panel"), center, {}, {1, 1, 1}, s);
+    }
     // Parts are placed relative to this point (a single door or wheel is built about its own centre).
     void setOrigin(Vector3 o) { origin_ = o; }
     // A convex outline in the xz plane (listed clockwise seen from above) extruded from y0 to y1.
@@ -97,13 +106,14 @@ TexturePtr liveryOf(Params& p, const char* defaultBase) {
     }
 }
 
-// A tyre with a hub, its axle along x, centred on `at`.
-void wheelParts(Model& m, Vector3 at, float r, float w) {
+// A tyre with a hub, its axle along x, centred on `at`; `far`: an eight-sided tyre and a
+// six-sided hub without nuts, for a wheel a few pixels across.
+void wheelParts(Model& m, Vector3 at, float r, float w, bool far = false) {
     m.in(Group::Wheels, [&] {
-        m.add(makeCylinder(r, w, 24, 'x'), at, {}, {1, 1, 1}, Slot::Trim);
-        m.add(makeCylinder(r * 0.55f, w * 1.08f, 16, 'x'), at, {}, {1, 1, 1}, Slot::Metal);
+        m.add(makeCylinder(r, w, far ? 8 : 24, 'x'), at, {}, {1, 1, 1}, Slot::Trim);
+        m.add(makeCylinder(r * 0.55f, w * 1.08f, far ? 6 : 16, 'x'), at, {}, {1, 1, 1}, Slot::Metal);
         // Five wheel nuts make the spin visible.
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5 && !far; ++i) {
             float a = float(i) * 72.0f * Mathf::Deg2Rad;
             Vector3 nut{0, std::sin(a) * r * 0.3f, std::cos(a) * r * 0.3f};
             for (float side : {-1.0f, 1.0f})
@@ -218,61 +228,73 @@ MeshPtr buildCar(const nlohmann::json& d) {
     bool wheels = p.flag("wheels", false);
     bool wheelOnly = p.choice("part", "all", {"all", "wheel"}) == std::string("wheel");
     TexturePtr livery = liveryOf(p, "#c03030");
-    Model m(wheels || wheelOnly ? kAllGroups : kAllGroups & ~int(Group::Wheels));
-    if (wheelOnly) {
-        wheelParts(m, {}, layout::kCarWheelRadius, 0.22f);
-        return m.done(p, livery);
-    }
-    float len = 4.3f;
-    switch (variant) {
-        case 0:  // saloon
-            m.box({1.8f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
-            m.box({1.62f, 0.52f, 2.2f}, {0, 1.11f, -0.2f}, Slot::Glass);
-            m.box({1.64f, 0.07f, 1.9f}, {0, 1.4f, -0.25f}, Slot::Body);
-            break;
-        case 1:  // hatchback
-            len = 3.8f;
-            m.box({1.75f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
-            m.box({1.6f, 0.55f, 2.3f}, {0, 1.125f, -0.55f}, Slot::Glass);
-            m.box({1.62f, 0.07f, 2.1f}, {0, 1.43f, -0.6f}, Slot::Body);
-            break;
-        case 2:  // van
-            len = 4.8f;
-            m.box({1.9f, 1.3f, len}, {0, 0.9f, 0}, Slot::Livery);
-            m.box({1.86f, 0.55f, 1.0f}, {0, 1.5f, 1.6f}, Slot::Glass);
-            m.box({1.9f, 0.2f, 4.8f}, {0, 1.9f, 0}, Slot::Body);
-            break;
-        default:  // pick-up with an open bed
-            len = 4.9f;
-            m.box({1.85f, 0.55f, len}, {0, 0.55f, 0}, Slot::Livery);
-            m.box({1.7f, 0.6f, 1.5f}, {0, 1.12f, 0.9f}, Slot::Glass);
-            m.box({1.72f, 0.07f, 1.4f}, {0, 1.45f, 0.9f}, Slot::Body);
-            for (float x : {-0.89f, 0.89f}) m.box({0.07f, 0.3f, 2.3f}, {x, 0.97f, -1.2f}, Slot::Body);
-            m.box({1.85f, 0.3f, 0.07f}, {0, 0.97f, -len * 0.5f + 0.04f}, Slot::Body);
-            break;
-    }
-    float h = len * 0.5f;
-    m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, h}, Slot::Trim);
-    m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, -h}, Slot::Trim);
-    for (float x : {-0.6f, 0.6f}) {
-        m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, h + 0.01f}, Slot::Light);
-        m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, -h - 0.01f}, Slot::Tail);
-    }
-    m.in(Group::Wheels, [&] {
-        for (float x : {-0.8f, 0.8f})
-            for (float z : {h - 0.85f, -h + 0.85f})
-                wheelParts(m, {x, layout::kCarWheelRadius, z}, layout::kCarWheelRadius, 0.22f);
-    });
-    return m.done(p, livery);
+    const int groups = wheels || wheelOnly ? kAllGroups : kAllGroups & ~int(Group::Wheels);
+    // `far`: the lamps are panels on the bumpers' faces and the wheels coarse (see wheelParts).
+    auto shape = [&](Model& m, bool far) {
+        if (wheelOnly) {
+            wheelParts(m, {}, layout::kCarWheelRadius, 0.22f, far);
+            return;
+        }
+        float len = 4.3f;
+        switch (variant) {
+            case 0:  // saloon
+                m.box({1.8f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
+                m.box({1.62f, 0.52f, 2.2f}, {0, 1.11f, -0.2f}, Slot::Glass);
+                m.box({1.64f, 0.07f, 1.9f}, {0, 1.4f, -0.25f}, Slot::Body);
+                break;
+            case 1:  // hatchback
+                len = 3.8f;
+                m.box({1.75f, 0.6f, len}, {0, 0.55f, 0}, Slot::Livery);
+                m.box({1.6f, 0.55f, 2.3f}, {0, 1.125f, -0.55f}, Slot::Glass);
+                m.box({1.62f, 0.07f, 2.1f}, {0, 1.43f, -0.6f}, Slot::Body);
+                break;
+            case 2:  // van
+                len = 4.8f;
+                m.box({1.9f, 1.3f, len}, {0, 0.9f, 0}, Slot::Livery);
+                m.box({1.86f, 0.55f, 1.0f}, {0, 1.5f, 1.6f}, Slot::Glass);
+                m.box({1.9f, 0.2f, 4.8f}, {0, 1.9f, 0}, Slot::Body);
+                break;
+            default:  // pick-up with an open bed
+                len = 4.9f;
+                m.box({1.85f, 0.55f, len}, {0, 0.55f, 0}, Slot::Livery);
+                m.box({1.7f, 0.6f, 1.5f}, {0, 1.12f, 0.9f}, Slot::Glass);
+                m.box({1.72f, 0.07f, 1.4f}, {0, 1.45f, 0.9f}, Slot::Body);
+                for (float x : {-0.89f, 0.89f}) m.box({0.07f, 0.3f, 2.3f}, {x, 0.97f, -1.2f}, Slot::Body);
+                m.box({1.85f, 0.3f, 0.07f}, {0, 0.97f, -len * 0.5f + 0.04f}, Slot::Body);
+                break;
+        }
+        float h = len * 0.5f;
+        m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, h}, Slot::Trim);
+        m.box({1.84f, 0.2f, 0.12f}, {0, 0.35f, -h}, Slot::Trim);
+        for (float x : {-0.6f, 0.6f}) {
+            if (far) {
+                m.panel({0.3f, 0.12f}, {x, 0.7f, h + 0.03f}, 1, Slot::Light);
+                m.panel({0.3f, 0.12f}, {x, 0.7f, -h - 0.03f}, -1, Slot::Tail);
+                continue;
+            }
+            m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, h + 0.01f}, Slot::Light);
+            m.box({0.3f, 0.12f, 0.04f}, {x, 0.7f, -h - 0.01f}, Slot::Tail);
+        }
+        m.in(Group::Wheels, [&] {
+            for (float x : {-0.8f, 0.8f})
+                for (float z : {h - 0.85f, -h + 0.85f})
+                    wheelParts(m, {x, layout::kCarWheelRadius, z}, layout::kCarWheelRadius, 0.22f, far);
+        });
+    };
+    Model near(groups), far(groups);
+    shape(near, false);
+    shape(far, true);
+    return near.done(p, livery, far.done(p, livery));
 }
 
 MeshPtr buildWheel(const nlohmann::json& d) {
     Params p(d, "mesh");
     float r = p.number("radius", 0.5f, 0.05f, 5);
     float w = p.number("width", 0.3f, 0.02f, 5);
-    Model m;
-    wheelParts(m, {}, r, w);
-    return m.done(p);
+    Model near, far;
+    wheelParts(near, {}, r, w);
+    wheelParts(far, {}, r, w, true);
+    return near.done(p, far.done(p));
 }
 
 MeshPtr buildTree(const nlohmann::json& d) {
@@ -334,17 +356,28 @@ MeshPtr buildTrafficCone(const nlohmann::json& d) {
 MeshPtr buildBarrier(const nlohmann::json& d) {
     Params p(d, "mesh");
     float len = p.number("length", 2.0f, 0.5f, 20.0f);
-    Model m;
-    for (float x : {-len * 0.5f + 0.1f, len * 0.5f - 0.1f}) {
-        m.box({0.08f, 1.0f, 0.08f}, {x, 0.5f, 0}, Slot::Metal);
-        m.box({0.1f, 0.04f, 0.6f}, {x, 0.02f, 0}, Slot::Metal);  // feet
-    }
-    int stripes = std::max(3, int(len / 0.4f) | 1);
-    float w = len / float(stripes);
-    for (int i = 0; i < stripes; ++i)  // red and white board
-        m.box({w, 0.25f, 0.05f}, {-len * 0.5f + w * (float(i) + 0.5f), 0.85f, 0},
-              i % 2 ? Slot::Light : Slot::Tail);
-    return m.done(p);
+    // `far`: the board's stripes are its two faces only (its 5 cm edges are under a pixel there).
+    auto shape = [&](Model& m, bool far) {
+        for (float x : {-len * 0.5f + 0.1f, len * 0.5f - 0.1f}) {
+            m.box({0.08f, 1.0f, 0.08f}, {x, 0.5f, 0}, Slot::Metal);
+            m.box({0.1f, 0.04f, 0.6f}, {x, 0.02f, 0}, Slot::Metal);  // feet
+        }
+        int stripes = std::max(3, int(len / 0.4f) | 1);
+        float w = len / float(stripes);
+        for (int i = 0; i < stripes; ++i) {  // red and white board
+            const Vector3 at{-len * 0.5f + w * (float(i) + 0.5f), 0.85f, 0};
+            const Slot s = i % 2 ? Slot::Light : Slot::Tail;
+            if (!far) {
+                m.box({w, 0.25f, 0.05f}, at, s);
+                continue;
+            }
+            for (float side : {-1.0f, 1.0f}) m.panel({w, 0.25f}, at + Vector3{0, 0, side * 0.025f}, side, s);
+        }
+    };
+    Model near, far;
+    shape(near, false);
+    shape(far, true);
+    return near.done(p, far.done(p));
 }
 
 void benchParts(Model& m, float zOffset) {
@@ -391,6 +424,14 @@ MeshPtr buildHydrant(const nlohmann::json& d) {
 
 MeshPtr buildPerson(const nlohmann::json& d) {
     Params p(d, "mesh");
+    // Far away: legs down to the ground without shoes, arms down to the hands' ends without
+    // hands, no neck, a six-sided head.
+    Model far;
+    for (float x : {-0.1f, 0.1f}) far.box({0.14f, 0.9f, 0.16f}, {x, 0.45f, 0}, Slot::Trim);
+    far.box({0.42f, 0.62f, 0.24f}, {0, 1.2f, 0}, Slot::Body);
+    for (float x : {-0.27f, 0.27f}) far.box({0.11f, 0.68f, 0.13f}, {x, 1.15f, 0}, Slot::Body);
+    far.add(makeCapsule(0.11f, 0.25f, 2, 6), {0, 1.68f, 0}, {}, {1, 1, 1}, Slot::Accent);
+    far.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);
     Model m;
     for (float x : {-0.1f, 0.1f}) {
         m.box({0.14f, 0.86f, 0.16f}, {x, 0.47f, 0}, Slot::Trim);       // legs
@@ -404,7 +445,7 @@ MeshPtr buildPerson(const nlohmann::json& d) {
     m.add(makeCylinder(0.05f, 0.08f, 8), {0, 1.55f, 0}, {}, {1, 1, 1}, Slot::Accent);
     m.add(makeCapsule(0.11f, 0.25f, 8, 12), {0, 1.68f, 0}, {}, {1, 1, 1}, Slot::Accent);  // head
     m.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);                       // hair
-    return m.done(p);
+    return m.done(p, far.done(p));
 }
 
 MeshPtr buildGate(const nlohmann::json& d) {

@@ -37,6 +37,8 @@ const char* const kMeshes[] = {
     R"({"model": "bus", "part": "reardoor", "variant": 1})",
     R"({"model": "bus", "part": "wheel"})",
     R"({"model": "car"})",
+    R"({"model": "car", "variant": 1})",
+    R"({"model": "car", "variant": 2})",
     R"({"model": "car", "variant": 3, "wheels": true})",
     R"({"model": "car", "part": "wheel"})",
     R"({"model": "wheel", "radius": 0.4})",
@@ -45,6 +47,7 @@ const char* const kMeshes[] = {
     R"({"model": "streetlight"})",
     R"({"model": "trafficcone"})",
     R"({"model": "barrier", "length": 5})",
+    R"({"model": "barrier", "length": 0.5})",
     R"({"model": "bench"})",
     R"({"model": "busstop"})",
     R"({"model": "hydrant"})",
@@ -102,8 +105,13 @@ TEST_P(EveryMesh, IsWellFormedAndFacesOutward) {
     EXPECT_EQ(m->far->texture, m->texture) << "drawn with the same colours";
 }
 
-TEST(ProceduralMeshTest, TreesStreetLightsAndGroupsOfThemHaveFarVersions) {
+// The models a city view holds by the dozen: trees, street lights, cars and their wheels, people,
+// barriers (the quay's railing) and groups of them.
+TEST(ProceduralMeshTest, TheCitysRepeatedModelsHaveFarVersions) {
     for (const char* d : {R"({"model": "tree"})", R"({"model": "tree", "variant": 1})", R"({"model": "streetlight"})",
+                          R"({"model": "car"})", R"({"model": "car", "variant": 2, "wheels": true})",
+                          R"({"model": "car", "part": "wheel"})", R"({"model": "wheel"})", R"({"model": "person"})",
+                          R"({"model": "barrier", "length": 4})",
                           R"({"type": "group", "parts": [{"mesh": {"model": "tree"}}]})"})
         EXPECT_NE(Assets::mesh(nlohmann::json::parse(d))->far, nullptr) << d;
     EXPECT_EQ(Assets::mesh(nlohmann::json::parse(R"({"type": "group", "parts": [{"mesh": "box"}]})"))->far, nullptr);

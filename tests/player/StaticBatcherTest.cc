@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/player/GlRenderer.h"
+#include "app/player/GpuCache.h"
 #include "app/player/StaticBatcher.h"
 #include "tests/player/PlayerTestScene.h"
 
@@ -153,18 +154,24 @@ TEST_F(StaticBatchDrawTest, MergedBlocksInViewAreNeverCulled) {
     }
 }
 
-// A merged block draws its far versions from the quality's far-detail distance on, and never at a
-// level without one.
-TEST_F(StaticBatchDrawTest, FarBlocksDrawTheFarVersions) {
+// A merged block, and a moving mesh drawn on its own, draw their far versions from the quality's
+// far-detail distance on, and never at a level without one; a mover's far version is uploaded
+// only once a view needs it.
+TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
     struct Case {
         float distance;
         int quality;
+        bool moves;
         bool far;
     };
-    const Case cases[] = {{20, 2, false}, {200, 2, true}, {70, 1, true}, {70, 2, false}, {200, 5, false}};
+    const Case cases[] = {{20, 2, false, false}, {200, 2, false, true}, {70, 1, false, true},
+                          {70, 2, false, false}, {200, 5, false, false}, {20, 2, true, false},
+                          {200, 2, true, true},  {70, 1, true, true},    {70, 2, true, false},
+                          {200, 5, true, false}};
     const int64_t full = int64_t(boxMesh(1)->indices.size() / 3), farTriangles = 2;
     for (const Case& c : cases) {
-        SCOPED_TRACE("at " + std::to_string(int(c.distance)) + " m, quality " + std::to_string(c.quality));
+        SCOPED_TRACE("at " + std::to_string(int(c.distance)) + " m, quality " + std::to_string(c.quality) +
+                     (c.moves ? ", moving" : ", standing still"));
         RenderFrame f = emptyFrame(160, 120);
         f.sun.shadows = false;
         f.cameras[0].position = {0, 0, -c.distance};
@@ -172,11 +179,17 @@ TEST_F(StaticBatchDrawTest, FarBlocksDrawTheFarVersions) {
         DrawMesh m = unlitBox({0, 0, 0}, 3);
         m.unlit = false;
         m.mesh = boxWithFarVersion(size_t(farTriangles));
-        f.meshes = {m};
-        for (int i = 0; i < 40; ++i) draw(f, c.quality);  // stands still: merged
-        draw(f, c.quality);
+        const int64_t uploads = renderer_->cache().meshUploads;
+        for (int i = 0; i <= 40; ++i) {  // one standing still is merged by then
+            if (c.moves) m.world = at({float(i) * 0.01f, 0, 0});
+            f.meshes = {m};
+            draw(f, c.quality);
+        }
         ASSERT_EQ(renderer_->stats().meshesDrawn, 1);
         EXPECT_EQ(renderer_->stats().triangles, c.far ? farTriangles : full);
+        if (c.moves) {
+            EXPECT_EQ(renderer_->cache().meshUploads - uploads, 1) << "one version uploaded";
+        }
     }
 }
 
