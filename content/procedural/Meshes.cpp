@@ -1,5 +1,6 @@
 // Mesh types built from primitives: "box", "cylinder", "sphere", "capsule", "plane", "cone", "ramp",
 // "torus", and "group", which merges placed parts into one mesh.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,20 @@ MeshPtr finish(MeshData m, Params& p) {
     m.name = p.type();
     m.computeBounds();
     return std::make_shared<const MeshData>(std::move(m));
+}
+
+// A round primitive of `segments` around (16 or more) gets a far version in half of them and half
+// its rings: a 28-sided coin 90 m away is a dozen pixels across. `make(segments, rings)` builds it.
+template <class Make>
+MeshPtr roundWithFar(Params& p, int segments, int rings, Make&& make) {
+    MeshData m = make(segments, rings);
+    if (segments >= 16) {
+        MeshData far = make(segments / 2, std::max(2, rings / 2));
+        far.name = p.type();
+        far.computeBounds();
+        m.far = std::make_shared<const MeshData>(std::move(far));
+    }
+    return finish(std::move(m), p);
 }
 
 Vector3 positiveSize(Params& p, const char* key, Vector3 def) {
@@ -42,7 +57,7 @@ const bool regCylinder = Assets::registerMesh("cylinder", [](const nlohmann::jso
     float h = p.number("height", 1.0f, kMinLength, kMaxLength);
     int seg = p.integer("segments", 24, 3, 256);
     std::string axis = p.choice("axis", "y", {"x", "y", "z"});
-    return finish(makeCylinder(r, h, seg, axis[0]), p);
+    return roundWithFar(p, seg, 0, [&](int n, int) { return makeCylinder(r, h, n, axis[0]); });
 });
 
 const bool regSphere = Assets::registerMesh("sphere", [](const nlohmann::json& d) {
@@ -50,7 +65,7 @@ const bool regSphere = Assets::registerMesh("sphere", [](const nlohmann::json& d
     float r = p.number("radius", 0.5f, kMinLength, kMaxLength);
     int rings = p.integer("rings", 12, 2, 128);
     int seg = p.integer("segments", 24, 3, 256);
-    return finish(makeSphere(r, rings, seg), p);
+    return roundWithFar(p, seg, rings, [&](int n, int k) { return makeSphere(r, k, n); });
 });
 
 const bool regCapsule = Assets::registerMesh("capsule", [](const nlohmann::json& d) {
@@ -60,7 +75,7 @@ const bool regCapsule = Assets::registerMesh("capsule", [](const nlohmann::json&
     if (h < 2 * r) p.fail("height", "must be at least twice the radius");
     int rings = p.integer("rings", 12, 2, 128);
     int seg = p.integer("segments", 24, 3, 256);
-    return finish(makeCapsule(r, h, rings, seg), p);
+    return roundWithFar(p, seg, rings, [&](int n, int k) { return makeCapsule(r, h, k, n); });
 });
 
 const bool regPlane = Assets::registerMesh("plane", [](const nlohmann::json& d) {
@@ -78,7 +93,7 @@ const bool regCone = Assets::registerMesh("cone", [](const nlohmann::json& d) {
     float r = p.number("radius", 0.5f, kMinLength, kMaxLength);
     float h = p.number("height", 1.0f, kMinLength, kMaxLength);
     int seg = p.integer("segments", 24, 3, 256);
-    return finish(makeCone(r, h, seg), p);
+    return roundWithFar(p, seg, 0, [&](int n, int) { return makeCone(r, h, n); });
 });
 
 const bool regRamp = Assets::registerMesh("ramp", [](const nlohmann::json& d) {
