@@ -12,8 +12,9 @@ struct RenderQuality {
     float drawDistance = 320;   // far clip and fog end limit, metres
     int particleBudget = 384;   // particles drawn at most per frame
     float renderScale = 1.0f;   // 3D scene resolution relative to the window
-    // Merged blocks further than this (metres, nearest point) draw the far versions of the
-    // meshes that have one (trees, street lights); 0: always the full ones.
+    // Merged blocks and loose meshes further than this (metres, nearest point) draw the far
+    // versions of the meshes that have one (trees, street lights, cars, people, barriers, round
+    // primitives); 0: always the full ones.
     float farDetailFrom = 90;
 };
 

@@ -425,12 +425,12 @@ MeshPtr buildHydrant(const nlohmann::json& d) {
 MeshPtr buildPerson(const nlohmann::json& d) {
     Params p(d, "mesh");
     // Far away: legs down to the ground without shoes, arms down to the hands' ends without
-    // hands, no neck, a six-sided head.
+    // hands, no neck, a box for a head.
     Model far;
     for (float x : {-0.1f, 0.1f}) far.box({0.14f, 0.9f, 0.16f}, {x, 0.45f, 0}, Slot::Trim);
     far.box({0.42f, 0.62f, 0.24f}, {0, 1.2f, 0}, Slot::Body);
     for (float x : {-0.27f, 0.27f}) far.box({0.11f, 0.68f, 0.13f}, {x, 1.15f, 0}, Slot::Body);
-    far.add(makeCapsule(0.11f, 0.25f, 2, 6), {0, 1.68f, 0}, {}, {1, 1, 1}, Slot::Accent);
+    far.box({0.2f, 0.25f, 0.2f}, {0, 1.68f, 0}, Slot::Accent);  // about the round head's area
     far.box({0.23f, 0.06f, 0.23f}, {0, 1.79f, -0.01f}, Slot::Stripe);
     Model m;
     for (float x : {-0.1f, 0.1f}) {
