@@ -155,27 +155,33 @@ TEST_F(StaticBatchDrawTest, MergedBlocksInViewAreNeverCulled) {
 }
 
 // A merged block, and a moving mesh drawn on its own, draw their far versions from the quality's
-// far-detail distance on, and never at a level without one; a mover's far version is uploaded
-// only once a view needs it.
+// far-detail distance on and in the mini-map (a held orthographic view in a corner), and never
+// in a main view at a level without one; a mover's far version is uploaded only once a view
+// needs it.
 TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
     struct Case {
         float distance;
         int quality;
         bool moves;
+        bool map;
         bool far;
     };
-    const Case cases[] = {{20, 2, false, false}, {200, 2, false, true}, {70, 1, false, true},
-                          {70, 2, false, false}, {200, 5, false, false}, {20, 2, true, false},
-                          {200, 2, true, true},  {70, 1, true, true},    {70, 2, true, false},
-                          {200, 5, true, false}};
+    const Case cases[] = {{20, 2, false, false, false}, {200, 2, false, false, true}, {70, 1, false, false, true},
+                          {70, 2, false, false, false}, {200, 5, false, false, false}, {20, 2, false, true, true},
+                          {20, 2, true, false, false},  {200, 2, true, false, true},   {70, 1, true, false, true},
+                          {70, 2, true, false, false},  {200, 5, true, false, false},  {20, 2, true, true, true}};
     const int64_t full = int64_t(boxMesh(1)->indices.size() / 3), farTriangles = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE("at " + std::to_string(int(c.distance)) + " m, quality " + std::to_string(c.quality) +
-                     (c.moves ? ", moving" : ", standing still"));
+                     (c.moves ? ", moving" : ", standing still") + (c.map ? ", in the mini-map" : ""));
         RenderFrame f = emptyFrame(160, 120);
         f.sun.shadows = false;
         f.cameras[0].position = {0, 0, -c.distance};
         f.cameras[0].farClip = 2000;
+        if (c.map) {
+            f.cameras[0].orthographic = true, f.cameras[0].orthographicSize = 2;
+            f.cameras[0].vx = f.cameras[0].vy = f.cameras[0].vw = f.cameras[0].vh = 0.5f;
+        }
         DrawMesh m = unlitBox({0, 0, 0}, 3);
         m.unlit = false;
         m.mesh = boxWithFarVersion(size_t(farTriangles));
