@@ -113,7 +113,8 @@ TEST(ProceduralMeshTest, TheCitysRepeatedModelsHaveFarVersions) {
                           R"({"model": "car", "part": "wheel"})", R"({"model": "wheel"})", R"({"model": "person"})",
                           R"({"model": "barrier", "length": 4})",
                           R"({"type": "cylinder", "segments": 28, "axis": "z"})", R"({"type": "sphere"})",
-                          R"({"type": "group", "parts": [{"mesh": {"model": "tree"}}]})"})
+                          R"({"type": "group", "parts": [{"mesh": {"model": "tree"}}]})",
+                          R"({"mesh": "group", "parts": [{"mesh": {"type": "barrier", "length": 4}}]})"})
         EXPECT_NE(Assets::mesh(nlohmann::json::parse(d))->far, nullptr) << d;
     EXPECT_EQ(Assets::mesh(nlohmann::json::parse(R"({"type": "group", "parts": [{"mesh": "box"}]})"))->far, nullptr);
 }
