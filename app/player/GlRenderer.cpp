@@ -623,9 +623,13 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         }
         if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) add(nullptr, b, g, b->center, false);
     }
-    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+    // The ground under everything goes after what stands on it, so its hidden pixels fail the
+    // depth test instead of being shaded first and drawn over.
+    auto underlay = [](const Visible& v) { return v.batch && v.batch->spansBlocks; };
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.cutout != b.cutout) return !a.cutout;
+        if (underlay(a) != underlay(b)) return !underlay(a);
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
 }
@@ -976,6 +980,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.viewport(0, 0, sw, sh);
     r.gl.apply(kFrameClear);
     r.gl.clear(true, true);
+    r.arrays.setMipmapFilter(q.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     r.pickMeshPrograms(frame, light, q);
     r.setMeshFrameUniforms(frame, light);
     for (const DrawCamera* cam : r.cameras) r.drawCamera(frame, q, light, *cam, sw, sh);
