@@ -94,6 +94,9 @@ struct Visible {
     bool transparent;
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
     GLsizei first = 0, count = 0;  // the indices drawn (a batch seen from far draws its far versions)
+    // Whether any of it can be fogged or in the shadow map: a program without what a draw does not
+    // need leaves the same pixels, and saves a software driver that work on every one of them.
+    bool fog = true, shadow = true;
 };
 
 // A mesh program and its uniforms: one per feature set (see GlShaders.h), built when a frame
@@ -102,6 +105,7 @@ struct MeshProgram {
     GlProgram program;
     MeshUniforms u{};
     bool tried = false;  // built, or failed to build (not tried again)
+    int64_t frameSet = -1, cameraSet = -1;  // the frame and camera pass its uniforms were last set for
 };
 
 // What a mesh program draws: the shadow taps, fog, whether it discards see-through texels, and
@@ -128,6 +132,7 @@ struct FrameLight {
     float fogStart = 0, fogEnd = 0;
     bool shadows = false;
     Matrix4 shadowMat;  // world to shadow-map texture space; all zero (w = 0: lit) without shadows
+    Frustum shadowBox;  // what the shadow map covers: outside it every pixel is lit
 };
 
 // One camera's viewport in scene-target pixels, with its view-projection and frustum.
@@ -154,8 +159,16 @@ constexpr PassState kUi{.blend = true};
 // states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
     MeshProgram meshPrograms[3][2][2][2];  // [shadows][fog][cut-out][texture array]
-    // This frame's: plain, cut-out, each of a 2D texture then of a texture array (null: it did not build).
-    const MeshProgram* meshes[4] = {};
+    // A draw's program is this frame's features (shadow taps, fog) less what the draw does not
+    // need, by kCutout | kArray | kFogged | kShadowed; see useMeshProgram.
+    static constexpr int kCutout = 1, kArray = 2, kFogged = 4, kShadowed = 8;
+    MeshFeatures frameFeatures;
+    // What the mesh programs' uniforms are set from, this frame and camera pass.
+    const RenderFrame* meshFrame = nullptr;
+    FrameLight meshLight;
+    const DrawCamera* meshCamera = nullptr;
+    CameraView meshView;
+    int64_t cameraPass = 0;
     GlProgram depth, particle, ui, uiSolid, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiSolidTarget = -1, uiTex = -1, uiAlphaOnly = -1;
@@ -236,10 +249,10 @@ struct GlRenderer::Impl {
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
     void drawTexture(GLuint texture, GLint filter);
-    void collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view,
-                        bool farView);
-    void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
-                               const CameraView& view);
+    void collectVisible(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                        const CameraView& view, bool farView);
+    static float fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam);
+    void setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view);
     void meshPass(bool transparent);
     void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
     void resolveScene(int samples, int sw, int sh, int width, int height);
@@ -247,7 +260,8 @@ struct GlRenderer::Impl {
     void addUiElement(const DrawUI& e, const UiTransform& t);
     void uploadFont();
     bool buildPrograms(std::string* error);
-    const MeshProgram* meshProgram(const MeshFeatures& k);
+    MeshProgram* meshProgram(const MeshFeatures& k);
+    const MeshProgram* useMeshProgram(int index);
     void pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q);
     struct Attribute {
         GLint size;  // floats
@@ -432,21 +446,13 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
     bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
     light.shadowMat = bias * lightVp;
+    light.shadowBox = lf;
 }
 
-// Lighting, fog and the shadow map: the same for every camera of the frame.
+// Lighting, fog and the shadow map: the same for every camera of the frame (set into each mesh
+// program as it is first used, see useMeshProgram).
 void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const FrameLight& l) {
-    for (const MeshProgram* p : meshes) {
-        if (!p) continue;
-        const MeshUniforms& mu = p->u;
-        gl.program(p->program.id());
-        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
-        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
-        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
-        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
-        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
-    }
+    meshFrame = &f, meshLight = l;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, l.shadows ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -537,8 +543,8 @@ void GlRenderer::Impl::drawCameraRows(const RenderFrame& f, const RenderQuality&
     gl.apply(kCameraClear);
     const Color& b = cam.background;
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
-    collectVisible(f, q, cam, view, farView);
-    setMeshCameraUniforms(f, light, cam, view);
+    collectVisible(f, q, light, cam, view, farView);
+    setMeshCameraUniforms(cam, view);
     meshPass(false);
     // The sky fills only what the opaque meshes left (it is at the far plane, depth-tested), so
     // its pixels are not shaded twice; what is see-through goes over it.
@@ -568,9 +574,20 @@ void GlRenderer::Impl::skyPass(const RenderFrame& f, const FrameLight& l, const 
 // Every mesh and batch the camera's mask and frustum let through, in drawing order.
 // A batch further than the quality's far-detail distance, or seen by a far view (the mini-map), draws
 // the far versions of its members that have one.
-void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam,
-                                      const CameraView& view, bool farView) {
+void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                      const DrawCamera& cam, const CameraView& view, bool farView) {
     visible.clear();
+    // Fog starts at this distance: nothing nearer is fogged. Outside the shadow map's box every
+    // pixel is lit.
+    const float fogStart = fogStartOf(f, light, cam);
+    auto needs = [&](Visible& v, Vector3 lo, Vector3 hi) {
+        const Vector3 p = cam.position;
+        const float dx = std::max(std::fabs(p.x - lo.x), std::fabs(p.x - hi.x)),
+                    dy = std::max(std::fabs(p.y - lo.y), std::fabs(p.y - hi.y)),
+                    dz = std::max(std::fabs(p.z - lo.z), std::fabs(p.z - hi.z));
+        v.fog = f.fog && dx * dx + dy * dy + dz * dz > fogStart * fogStart;
+        v.shadow = light.shadows && light.shadowBox.intersectsBox(lo, hi);
+    };
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
     auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
         bool cutout = false;
@@ -599,6 +616,12 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         }
         visible.push_back({m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent,
                            cutout && !transparent, first, count});
+        if (b) {
+            needs(visible.back(), b->boundsMin, b->boundsMax);
+        } else {
+            const float r = g->radius * maxScale(m->world);
+            needs(visible.back(), centre - Vector3{r, r, r}, centre + Vector3{r, r, r});
+        }
     };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
@@ -634,20 +657,50 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
     });
 }
 
-// The camera's view and fog into both mesh programs.
-void GlRenderer::Impl::setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
-                                             const CameraView& view) {
-    // Fog is distance along the view: a camera looking straight down fogs by the scene's own
-    // distances, whatever the quality's draw distance.
-    const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
-    const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
-    for (const MeshProgram* p : meshes) {
-        if (!p) continue;
-        gl.program(p->program.id());
-        glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, view.viewProj.m);
-        glUniform3f(p->u.camPos, cam.position.x, cam.position.y, cam.position.z);
-        glUniform2f(p->u.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
+// Fog is distance along the view: a camera looking straight down fogs by the scene's own
+// distances, whatever the quality's draw distance.
+float GlRenderer::Impl::fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam) {
+    return cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
+}
+
+// The camera's view and fog into every mesh program of the frame.
+void GlRenderer::Impl::setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view) {
+    meshCamera = &cam, meshView = view;
+    ++cameraPass;
+}
+
+// The program of a draw's features, built on first use, its frame's and camera's uniforms set if
+// they are not yet; null if it does not build.
+const MeshProgram* GlRenderer::Impl::useMeshProgram(int index) {
+    MeshFeatures k = frameFeatures;
+    k.cutout = (index & kCutout) != 0, k.array = (index & kArray) != 0;
+    if (!(index & kFogged)) k.fog = false;
+    if (!(index & kShadowed)) k.shadows = 0;
+    MeshProgram* p = meshProgram(k);
+    if (!p) return nullptr;
+    const MeshUniforms& mu = p->u;
+    gl.program(p->program.id());
+    if (p->frameSet != frameNo) {
+        const RenderFrame& f = *meshFrame;
+        const FrameLight& l = meshLight;
+        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
+        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
+        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
+        p->frameSet = frameNo;
     }
+    if (p->cameraSet != cameraPass) {
+        const DrawCamera& cam = *meshCamera;
+        const float fogEnd = cam.orthographic ? meshFrame->fogEnd : meshLight.fogEnd;
+        const float fogStart = fogStartOf(*meshFrame, meshLight, cam);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, meshView.viewProj.m);
+        glUniform3f(mu.camPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform2f(mu.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
+        p->cameraSet = cameraPass;
+    }
+    return p;
 }
 
 // The visible opaque meshes (cut-out ones last), or the transparent ones, in their order, each
@@ -659,10 +712,10 @@ void GlRenderer::Impl::meshPass(bool transparent) {
     GLuint boundArray = 0;  // on unit 2; uploads in collectVisible may have made arrays anew
     for (const Visible& v : visible) {
         if (v.transparent != transparent) continue;
-        const MeshProgram* p = meshes[(v.cutout ? 1 : 0) + (v.slot.array >= 0 ? 2 : 0)];
+        const MeshProgram* p = useMeshProgram((v.cutout ? kCutout : 0) | (v.slot.array >= 0 ? kArray : 0) |
+                                              (v.fog ? kFogged : 0) | (v.shadow ? kShadowed : 0));
         if (!p) continue;
         const MeshUniforms& mu = p->u;
-        gl.program(p->program.id());
         const DrawMesh* m = v.draw;
         if (m) {
             float nm[9];
@@ -846,7 +899,7 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
 
 // The mesh program of a feature set, built on first use; null if it does not build (the reason in
 // `meshError`). Uniforms a feature set leaves out are at -1, which GL ignores.
-const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
+MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
     MeshProgram& p = meshPrograms[std::clamp(k.shadows, 0, 2)][k.fog ? 1 : 0][k.cutout ? 1 : 0][k.array ? 1 : 0];
     if (!p.tried) {
         p.tried = true;
@@ -872,15 +925,11 @@ const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
     return p.program.id() ? &p : nullptr;
 }
 
-// This frame's pair of mesh programs: shadow taps by what the shadow pass drew, fog by the scene.
+// This frame's mesh features: shadow taps by what the shadow pass drew, fog by the scene.
 void GlRenderer::Impl::pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q) {
-    MeshFeatures k;
+    MeshFeatures& k = frameFeatures;
     k.shadows = light.shadows ? (q.softShadows ? 2 : 1) : 0;
     k.fog = f.fog;
-    for (int i = 0; i < 4; ++i) {
-        k.cutout = (i & 1) != 0, k.array = (i & 2) != 0;
-        meshes[i] = meshProgram(k);
-    }
     stats.meshShadowTaps = k.shadows == 2 ? 4 : k.shadows;
     stats.meshFog = k.fog;
 }

@@ -65,6 +65,30 @@ TEST_F(GlRendererTest, FogBlendsFarMeshesIntoTheFogColour) {
     EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
 }
 
+// A draw that starts before the fog and runs on past it is fogged where it is far: a mesh leaves
+// fog out of its program only when all of it is nearer than the fog's start. Loose and merged alike.
+TEST_F(GlRendererTest, FogReachesTheFarEndOfAMeshThatStartsBeforeIt) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.fog = true;
+    f.fogColor = {0, 1, 0, 1};
+    f.fogStart = 10, f.fogEnd = 50;
+    f.sun.shadows = false;
+    DrawMesh strip = unlitBox({0, -2, 32});
+    strip.world = at({0, -2.5f, 32}, {4, 1, 56});  // a floor from 4 m to 60 m ahead, 2 m under the eye
+    f.meshes = {strip};
+    auto expectFogged = [](const Pixels& p) {
+        // 2 m under the eye: about 40 m ahead 5 rows under the centre (mostly fog), 5 m ahead 44.
+        const Color far = p.at(80, 65);
+        EXPECT_TRUE(far.g > 0.6f && far.r < 0.4f) << far.r << "," << far.g;
+        EXPECT_TRUE(near(p.at(80, 104), {1, 0, 0})) << p.at(80, 104).r << "," << p.at(80, 104).g;
+    };
+    SCOPED_TRACE("loose");
+    expectFogged(draw(f));
+    for (int i = 0; i < 40; ++i) draw(f);  // stands still: merged
+    SCOPED_TRACE("merged");
+    expectFogged(draw(f));
+}
+
 TEST_F(GlRendererTest, TexturesTintByColourWithMeshUvsUpFromTheBottom) {
     // 1x2 texture: top row blue, bottom row white. The camera sees the -z face of a box.
     auto t = std::make_shared<TextureData>();
