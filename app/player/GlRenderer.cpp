@@ -34,6 +34,7 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     bool colorIsTexture = false, hasDepth = true;
     int w = 0, h = 0, samples = 0;
+    GLenum depthFormat = GL_DEPTH_COMPONENT24;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorIsTexture && color) glDeleteTextures(1, &color);
@@ -41,11 +42,13 @@ struct Target {
         if (depth) glDeleteRenderbuffers(1, &depth);
         *this = Target{};
     }
-    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true) {
-        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth)
+    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true,
+                GLenum depthAs = GL_DEPTH_COMPONENT24) {
+        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth &&
+            depthFormat == depthAs)
             return true;
         release();
-        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth;
+        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth, depthFormat = depthAs;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (texture) {
@@ -66,7 +69,7 @@ struct Target {
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -199,7 +202,7 @@ struct GlRenderer::Impl {
             glGenTextures(1, &depth);
             for (GLuint t : {color, depth}) {
                 glBindTexture(GL_TEXTURE_2D, t);
-                glTexStorage2D(GL_TEXTURE_2D, 1, t == color ? GL_RGBA8 : GL_DEPTH_COMPONENT24, size, size);
+                glTexStorage2D(GL_TEXTURE_2D, 1, t == color ? GL_RGBA8 : kHeldDepth, size, size);
                 // Depth is not filterable in GL ES 3.0: read texel by texel.
                 const GLint filter = t == color ? GL_LINEAR : GL_NEAREST;
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -213,13 +216,16 @@ struct GlRenderer::Impl {
     };
     HeldPicture heldPicture;
     Target heldDrawing;
+    // 4 mm steps over the map camera's 260 m of depth; the two take 8 MB for a 512-texel picture.
     static constexpr int kHeldSamples = 4;
+    static constexpr GLenum kHeldDepth = GL_DEPTH_COMPONENT16;
     HeldMap heldMap;
     GlProgram heldProgram;  // built when a mini-map is first drawn
     bool heldTried = false;
     GLint heldToHeld = -1, heldToWorld = -1, heldDepthToY = -1, heldCamPos = -1, heldFogColor = -1, heldFog = -1;
     int64_t heldDrawnFrame = -2;
     bool heldUsed = false;  // by a camera this frame (one a frame holds its picture)
+    bool holdsMiniMaps = true;  // GlRenderer::holdsMiniMaps, this frame
     GLuint sceneFbo = 0;  // what the cameras draw into this frame
     // Where the finished picture goes: the final target, or the window's own framebuffer (0).
     GLuint out = 0;
@@ -517,7 +523,7 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
     CameraView view;
     if (!cameraView(cam, q, sw, sh, view)) return;
     const bool straightDown = (cam.rotation * Vector3::forward()).y < -0.9999f;
-    const bool held = cam.orthographic && straightDown && cam.clearColor && !cam.skybox &&
+    const bool held = holdsMiniMaps && cam.orthographic && straightDown && cam.clearColor && !cam.skybox &&
                       (cam.vw < 0.99f || cam.vh < 0.99f) && !heldUsed && heldProgramBuilt();
     if (held) {
         heldUsed = true;
@@ -618,7 +624,7 @@ void GlRenderer::Impl::drawHeldMap(const RenderFrame& f, const RenderQuality& q,
     heldDrawnFrame = frameNo;
     if (step.wholeNow || step.strip >= 0) {
         const int n = step.region.texels, k = HeldMap::kStrips;
-        heldDrawing.ensure(n, n, std::min(kHeldSamples, maxSamples), false);
+        heldDrawing.ensure(n, n, std::min(kHeldSamples, maxSamples), false, true, kHeldDepth);
         gl.forget();  // a new target binds its framebuffer outside the cache
         gl.framebuffer(heldDrawing.fbo);
         const int row0 = step.wholeNow ? 0 : step.strip * n / k, row1 = step.wholeNow ? n : (step.strip + 1) * n / k;
@@ -1129,6 +1135,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
 
     r.sceneFbo = separateScene ? r.scene.fbo : r.out;
     r.heldUsed = false;
+    r.holdsMiniMaps = holdsMiniMaps;
     r.gl.framebuffer(r.sceneFbo);
     r.gl.viewport(0, 0, sw, sh);
     r.gl.apply(kFrameClear);

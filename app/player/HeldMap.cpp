@@ -50,10 +50,11 @@ bool HeldMap::Picture::holds(const StaticBatch& b) const {
 HeldMap::Step HeldMap::plan(const HeldMapLook& look, Vector3 at, const std::vector<const StaticBatch*>& batches,
                             int64_t rebuilds, bool wasDrawnLastFrame) {
     Step s;
-    // A picture whose batches are all gone is of another scene.
-    const bool otherScene = !shown_.batches.empty() &&
-                            std::none_of(batches.begin(), batches.end(),
-                                         [&](const StaticBatch* b) { return shown_.holds(*b); });
+    // Held batches still drawn: fewer than the picture holds, some are gone (moved, rebuilt, out of
+    // the scene); none, the picture is of another scene.
+    const auto held = size_t(std::count_if(batches.begin(), batches.end(),
+                                           [&](const StaticBatch* b) { return shown_.holds(*b); }));
+    const bool otherScene = !shown_.batches.empty() && held == 0;
     if (!wasDrawnLastFrame || !shown_.valid || !shown_.look.sameDepth(look) || !fits(shown_.region, look, at) ||
         otherScene) {
         next_ = Picture{};
@@ -64,7 +65,7 @@ HeldMap::Step HeldMap::plan(const HeldMapLook& look, Vector3 at, const std::vect
     }
     if (next_.valid && (!(next_.look == look) || !fits(next_.region, look, at))) next_ = Picture{};
     const float drift = std::max(std::fabs(at.x - shown_.region.centerX), std::fabs(at.z - shown_.region.centerZ));
-    const bool stale = !(shown_.look == look) || shown_.rebuilds != rebuilds ||
+    const bool stale = !(shown_.look == look) || shown_.rebuilds != rebuilds || held != shown_.batches.size() ||
                        drift > 0.5f * (shown_.region.half - viewRadius(look));
     if (!next_.valid && stale) {
         next_ = Picture::begin(look, at, batches, rebuilds);
