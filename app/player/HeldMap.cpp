@@ -37,7 +37,8 @@ HeldMap::Picture HeldMap::Picture::begin(const HeldMapLook& look, Vector3 at,
     p.look = look;
     p.rebuilds = rebuilds;
     for (const StaticBatch* b : current) p.batches.emplace_back(b->mesh.get(), b->mesh);
-    std::sort(p.batches.begin(), p.batches.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::sort(p.batches.begin(), p.batches.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
     return p;
 }
 
@@ -47,16 +48,17 @@ bool HeldMap::Picture::holds(const StaticBatch& b) const {
     return it != batches.end() && it->first == b.mesh.get() && !it->second.expired();
 }
 
-HeldMap::Step HeldMap::plan(const HeldMapLook& look, Vector3 at, const std::vector<const StaticBatch*>& batches,
-                            int64_t rebuilds, bool wasDrawnLastFrame) {
+HeldMap::Step HeldMap::plan(const HeldMapLook& look, Vector3 at,
+                            const std::vector<const StaticBatch*>& batches, int64_t rebuilds,
+                            bool wasDrawnLastFrame) {
     Step s;
     // Held batches still drawn: fewer than the picture holds, some are gone (moved, rebuilt, out of
     // the scene); none, the picture is of another scene.
     const auto held = size_t(std::count_if(batches.begin(), batches.end(),
                                            [&](const StaticBatch* b) { return shown_.holds(*b); }));
     const bool otherScene = !shown_.batches.empty() && held == 0;
-    if (!wasDrawnLastFrame || !shown_.valid || !shown_.look.sameDepth(look) || !fits(shown_.region, look, at) ||
-        otherScene) {
+    if (!wasDrawnLastFrame || !shown_.valid || !shown_.look.sameDepth(look) ||
+        !fits(shown_.region, look, at) || otherScene) {
         next_ = Picture{};
         shown_ = Picture::begin(look, at, batches, rebuilds);
         s.wholeNow = true;
@@ -64,8 +66,10 @@ HeldMap::Step HeldMap::plan(const HeldMapLook& look, Vector3 at, const std::vect
         return s;
     }
     if (next_.valid && (!(next_.look == look) || !fits(next_.region, look, at))) next_ = Picture{};
-    const float drift = std::max(std::fabs(at.x - shown_.region.centerX), std::fabs(at.z - shown_.region.centerZ));
-    const bool stale = !(shown_.look == look) || shown_.rebuilds != rebuilds || held != shown_.batches.size() ||
+    const float drift =
+        std::max(std::fabs(at.x - shown_.region.centerX), std::fabs(at.z - shown_.region.centerZ));
+    const bool stale = !(shown_.look == look) || shown_.rebuilds != rebuilds ||
+                       held != shown_.batches.size() ||
                        drift > 0.5f * (shown_.region.half - viewRadius(look));
     if (!next_.valid && stale) {
         next_ = Picture::begin(look, at, batches, rebuilds);

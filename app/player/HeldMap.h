@@ -20,7 +20,7 @@ namespace pv {
 // What a held picture depends on besides where it is: drawn again when any of it changes.
 struct HeldMapLook {
     float orthographicSize = 0;
-    int viewW = 0, viewH = 0;  // the camera's viewport, pixels
+    int viewW = 0, viewH = 0;                     // the camera's viewport, pixels
     float height = 0, nearClip = 0, farClip = 0;  // the camera's; its depth values mean these
     Color background;
     uint32_t cullingMask = 0;
@@ -46,8 +46,8 @@ public:
     // The square around the view's turning circle is this much wider than the circle, so the view
     // may drift this far from its centre (half of it before the next picture is begun).
     static constexpr float kMargin = 0.4f;
-    // Texels per viewport pixel: the picture is turned and resampled, a little above one keeps
-    // roads sharp.
+    // Texels a metre against the viewport's pixels a metre: the picture is multisampled, so at
+    // one a thin line (a parking bay's) is still there, faint, once it is turned and resampled.
     static constexpr float kDensity = 1.0f;
 
     // The square and texels for a view of this look centred (on a texel corner) at `at`.
@@ -70,7 +70,6 @@ public:
     // Whether the shown picture holds this batch (else it is drawn over the picture as it is).
     bool holds(const StaticBatch& b) const { return shown_.holds(b); }
     const HeldMapRegion& shownRegion() const { return shown_.region; }
-    void reset() { *this = HeldMap{}; }
 
 private:
     struct Picture {
@@ -82,8 +81,8 @@ private:
         // The batches there when it was begun; a weak handle tells a freed-and-reused address apart.
         std::vector<std::pair<const MeshData*, std::weak_ptr<const MeshData>>> batches;
         // A picture of the square around `at`, holding the batches there now.
-        static Picture begin(const HeldMapLook& look, Vector3 at, const std::vector<const StaticBatch*>& current,
-                             int64_t rebuilds);
+        static Picture begin(const HeldMapLook& look, Vector3 at,
+                             const std::vector<const StaticBatch*>& current, int64_t rebuilds);
         bool holds(const StaticBatch& b) const;
     };
     Picture shown_, next_;
