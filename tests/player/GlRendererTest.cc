@@ -219,7 +219,7 @@ MapPixel onMap(Vector3 over, float x, float z) {
     return {120 + int(std::lround((x - over.x) * 3)), 30 - int(std::lround((z - over.z) * 3))};
 }
 
-// A still city under the map: lit ground, boxes of their own colours (no two alike, no symmetry).
+// A still city under the map: lit ground, boxes of five colours and two sizes, unevenly spaced.
 std::vector<DrawMesh> stillCity() {
     DrawMesh ground;
     ground.mesh = planeMesh(600);
