@@ -216,8 +216,9 @@ struct GlRenderer::Impl {
     };
     HeldPicture heldPicture;
     Target heldDrawing;
-    // 4 mm steps over the map camera's 260 m of depth; the two take 8 MB for a 512-texel picture.
-    static constexpr int kHeldSamples = 4;
+    // Two samples keep a parking bay's thin lines as well as four; depth in 4 mm steps over the
+    // map camera's 260 m. The two take 4.7 MB for a 512-texel picture.
+    static constexpr int kHeldSamples = 2;
     static constexpr GLenum kHeldDepth = GL_DEPTH_COMPONENT16;
     HeldMap heldMap;
     GlProgram heldProgram;  // built when a mini-map is first drawn
