@@ -16,6 +16,7 @@
 #include "app/player/GlShaders.h"
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
+#include "app/player/HeldMap.h"
 #include "app/player/StaticBatcher.h"
 #include "app/player/TextureArrays.h"
 #include "app/player/UiGeometry.h"
@@ -33,6 +34,7 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     bool colorIsTexture = false, hasDepth = true;
     int w = 0, h = 0, samples = 0;
+    GLenum depthFormat = GL_DEPTH_COMPONENT24;
     void release() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorIsTexture && color) glDeleteTextures(1, &color);
@@ -40,11 +42,13 @@ struct Target {
         if (depth) glDeleteRenderbuffers(1, &depth);
         *this = Target{};
     }
-    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true) {
-        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth)
+    bool ensure(int width, int height, int msaa, bool texture, bool withDepth = true,
+                GLenum depthAs = GL_DEPTH_COMPONENT24) {
+        if (fbo && w == width && h == height && samples == msaa && colorIsTexture == texture && hasDepth == withDepth &&
+            depthFormat == depthAs)
             return true;
         release();
-        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth;
+        w = width, h = height, samples = msaa, colorIsTexture = texture, hasDepth = withDepth, depthFormat = depthAs;
         glGenFramebuffers(1, &fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (texture) {
@@ -65,7 +69,7 @@ struct Target {
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -94,6 +98,9 @@ struct Visible {
     bool transparent;
     bool cutout;                 // opaque, with see-through texels: drawn by the discarding program
     GLsizei first = 0, count = 0;  // the indices drawn (a batch seen from far draws its far versions)
+    // Whether any of it can be fogged or in the shadow map: a program without what a draw does not
+    // need leaves the same pixels, and saves a software driver that work on every one of them.
+    bool fog = true, shadow = true;
 };
 
 // A mesh program and its uniforms: one per feature set (see GlShaders.h), built when a frame
@@ -102,6 +109,7 @@ struct MeshProgram {
     GlProgram program;
     MeshUniforms u{};
     bool tried = false;  // built, or failed to build (not tried again)
+    int64_t frameSet = -1, cameraSet = -1;  // the frame and camera pass its uniforms were last set for
 };
 
 // What a mesh program draws: the shadow taps, fog, whether it discards see-through texels, and
@@ -128,6 +136,7 @@ struct FrameLight {
     float fogStart = 0, fogEnd = 0;
     bool shadows = false;
     Matrix4 shadowMat;  // world to shadow-map texture space; all zero (w = 0: lit) without shadows
+    Frustum shadowBox;  // what the shadow map covers: outside it every pixel is lit
 };
 
 // One camera's viewport in scene-target pixels, with its view-projection and frustum.
@@ -146,6 +155,7 @@ constexpr PassState kOpaqueMeshes{.depthTest = true, .depthWrite = true, .cullBa
 constexpr PassState kTransparentMeshes{.depthTest = true, .cullBack = true, .blend = true, .scissor = true};
 constexpr PassState kParticles{.depthTest = true, .blend = true, .scissor = true};
 constexpr PassState kResolve{};
+constexpr PassState kHeldPicture{.depthTest = true, .depthWrite = true, .scissor = true};  // writes its depth
 constexpr PassState kUi{.blend = true};
 
 }  // namespace
@@ -154,8 +164,16 @@ constexpr PassState kUi{.blend = true};
 // states its GL state to `gl` first and leaves nothing behind that another pass relies on.
 struct GlRenderer::Impl {
     MeshProgram meshPrograms[3][2][2][2];  // [shadows][fog][cut-out][texture array]
-    // This frame's: plain, cut-out, each of a 2D texture then of a texture array (null: it did not build).
-    const MeshProgram* meshes[4] = {};
+    // A draw's program is this frame's features (shadow taps, fog) less what the draw does not
+    // need, by kCutout | kArray | kFogged | kShadowed; see useMeshProgram.
+    static constexpr int kCutout = 1, kArray = 2, kFogged = 4, kShadowed = 8;
+    MeshFeatures frameFeatures;
+    // What the mesh programs' uniforms are set from, this frame and camera pass.
+    const RenderFrame* meshFrame = nullptr;
+    FrameLight meshLight;
+    const DrawCamera* meshCamera = nullptr;
+    CameraView meshView;
+    int64_t cameraPass = 0;
     GlProgram depth, particle, ui, uiSolid, sky, upscale;
     GLint skyInvViewProj = -1, skyCamPos = -1, skyZenith = -1, skyHorizon = -1, skyToSun = -1, skySunColor = -1;
     GLint depthMvp = -1, particleViewProj = -1, uiTarget = -1, uiSolidTarget = -1, uiTex = -1, uiAlphaOnly = -1;
@@ -174,19 +192,54 @@ struct GlRenderer::Impl {
     int64_t trianglesInRun = 0;
     size_t uiVboBytes = 0, particleVboBytes = 0;
     Target scene, final;
-    // A small camera looking straight down (a mini-map) keeps its picture in a target of its own
-    // and redraws half of it each frame (only what that half can show), the other half a frame
-    // old: it sees every block around the bus, as many triangles as the main view.
-    struct HeldView {
-        Target target;
-        int64_t drawnFrame = -2;
-        Vector3 position;
-        Quaternion rotation;
-        float size = 0;
-        int nextHalf = 0;
+    // A small camera looking straight down (a mini-map) shows a held picture of what stands still,
+    // drawn around it north-up and turned to its heading each frame (see HeldMap.h). The next one
+    // is drawn multisampled, a strip a frame, and resolved into the one shown (colour and depth,
+    // both textures: the depth is read as it is shown).
+    struct HeldPicture {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int size = 0;
+        void release() {
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+            GLuint textures[] = {color, depth};
+            glDeleteTextures(2, textures);
+            *this = HeldPicture{};
+        }
+        void ensure(int texels) {
+            if (fbo && size == texels) return;
+            release();
+            size = texels;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glGenTextures(1, &color);
+            glGenTextures(1, &depth);
+            for (GLuint t : {color, depth}) {
+                glBindTexture(GL_TEXTURE_2D, t);
+                glTexStorage2D(GL_TEXTURE_2D, 1, t == color ? GL_RGBA8 : kHeldDepth, size, size);
+                // Depth is not filterable in GL ES 3.0: read texel by texel.
+                const GLint filter = t == color ? GL_LINEAR : GL_NEAREST;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+        }
     };
-    std::vector<HeldView> heldViews;
-    int heldViewsUsed = 0, frameSamples = 0;
+    HeldPicture heldPicture;
+    Target heldDrawing;
+    // Drawn with the level's own samples (none below High: a line thinner than a texel shows or
+    // not as it did drawn straight into the map); depth in 4 mm steps over the map camera's 260 m.
+    static constexpr GLenum kHeldDepth = GL_DEPTH_COMPONENT16;
+    HeldMap heldMap;
+    GlProgram heldProgram;  // built when a mini-map is first drawn
+    bool heldTried = false;
+    GLint heldToHeld = -1, heldToWorld = -1, heldDepthToY = -1, heldCamPos = -1, heldFogColor = -1, heldFog = -1;
+    int64_t heldDrawnFrame = -2;
+    bool heldUsed = false;  // by a camera this frame (one a frame holds its picture)
+    int frameSamples = 0;   // the level's multisampling this frame
+    bool holdsMiniMaps = true;  // GlRenderer::holdsMiniMaps, this frame
     GLuint sceneFbo = 0;  // what the cameras draw into this frame
     // Where the finished picture goes: the final target, or the window's own framebuffer (0).
     GLuint out = 0;
@@ -219,7 +272,8 @@ struct GlRenderer::Impl {
         glDeleteVertexArrays(2, vaos);
         scene.release();
         final.release();
-        for (HeldView& v : heldViews) v.target.release();
+        heldPicture.release();
+        heldDrawing.release();
         cache.clear();
         arrays.clear();
     }
@@ -228,18 +282,24 @@ struct GlRenderer::Impl {
     void sortCameras(const RenderFrame& f);
     Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
-    void drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
-                        CameraView view, int x, int y, int row0, int rows, bool farView = false);
+    void drawCameraView(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                        const CameraView& view);
+    bool heldProgramBuilt();
+    CameraView heldView(const DrawCamera& cam, const RenderQuality& q, const HeldMapRegion& region) const;
+    void drawHeldRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                      const HeldMapRegion& region, int row0, int rows);
+    void drawHeldMap(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                     const CameraView& view);
     void setMeshFrameUniforms(const RenderFrame& f, const FrameLight& light);
     bool cameraView(const DrawCamera& cam, const RenderQuality& q, int sw, int sh, CameraView& view) const;
     void drawCamera(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                     int sw, int sh);
     void skyPass(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam, const CameraView& view);
     void drawTexture(GLuint texture, GLint filter);
-    void collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view,
-                        bool farView);
-    void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
-                               const CameraView& view);
+    void collectVisible(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
+                        const CameraView& view, bool farView);
+    static float fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam);
+    void setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view);
     void meshPass(bool transparent);
     void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
     void resolveScene(int samples, int sw, int sh, int width, int height);
@@ -247,7 +307,8 @@ struct GlRenderer::Impl {
     void addUiElement(const DrawUI& e, const UiTransform& t);
     void uploadFont();
     bool buildPrograms(std::string* error);
-    const MeshProgram* meshProgram(const MeshFeatures& k);
+    MeshProgram* meshProgram(const MeshFeatures& k);
+    const MeshProgram* useMeshProgram(int index);
     void pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q);
     struct Attribute {
         GLint size;  // floats
@@ -432,21 +493,13 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
     bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
     light.shadowMat = bias * lightVp;
+    light.shadowBox = lf;
 }
 
-// Lighting, fog and the shadow map: the same for every camera of the frame.
+// Lighting, fog and the shadow map: the same for every camera of the frame (set into each mesh
+// program as it is first used, see useMeshProgram).
 void GlRenderer::Impl::setMeshFrameUniforms(const RenderFrame& f, const FrameLight& l) {
-    for (const MeshProgram* p : meshes) {
-        if (!p) continue;
-        const MeshUniforms& mu = p->u;
-        gl.program(p->program.id());
-        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
-        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
-        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
-        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
-        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
-    }
+    meshFrame = &f, meshLight = l;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, l.shadows ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -476,36 +529,157 @@ void GlRenderer::Impl::drawCamera(const RenderFrame& f, const RenderQuality& q, 
                                   const DrawCamera& cam, int sw, int sh) {
     CameraView view;
     if (!cameraView(cam, q, sw, sh, view)) return;
-    const bool held = cam.orthographic && cam.clearColor && (cam.vw < 0.99f || cam.vh < 0.99f) && frameSamples == 0;
-    if (!held) {
-        drawCameraRows(f, q, light, cam, view, view.x, view.y, 0, view.h);
-        return;
-    }
-    if (heldViewsUsed == int(heldViews.size())) heldViews.emplace_back();
-    HeldView& h = heldViews[size_t(heldViewsUsed++)];
-    // Drawn whole when new, resized, not drawn last frame, or moved further than a frame's drive
-    // (a new scene, a restart): half of an older picture is only ever one frame old.
-    const float turned = std::fabs(h.rotation.x * cam.rotation.x + h.rotation.y * cam.rotation.y +
-                                   h.rotation.z * cam.rotation.z + h.rotation.w * cam.rotation.w);
-    const bool whole = !h.target.fbo || h.target.w != view.w || h.target.h != view.h || h.drawnFrame != frameNo - 1 ||
-                       h.size != cam.orthographicSize ||
-                       (cam.position - h.position).magnitude() > 0.1f * cam.orthographicSize || turned < 0.999f;
-    h.target.ensure(view.w, view.h, 0, true);
-    h.drawnFrame = frameNo, h.position = cam.position, h.rotation = cam.rotation, h.size = cam.orthographicSize;
-    gl.forget();  // the target may have bound its framebuffer outside the cache
-    gl.framebuffer(h.target.fbo);
-    if (whole) {
-        drawCameraRows(f, q, light, cam, view, 0, 0, 0, view.h, true);
+    const bool straightDown = (cam.rotation * Vector3::forward()).y < -0.9999f;
+    const bool held = holdsMiniMaps && cam.orthographic && straightDown && cam.clearColor && !cam.skybox &&
+                      (cam.vw < 0.99f || cam.vh < 0.99f) && !heldUsed && heldProgramBuilt();
+    if (held) {
+        heldUsed = true;
+        drawHeldMap(f, q, light, cam, view);
     } else {
-        const int half = view.h / 2, row0 = h.nextHalf ? half : 0, rows = h.nextHalf ? view.h - half : half;
-        drawCameraRows(f, q, light, cam, view, 0, 0, row0, rows, true);
-        h.nextHalf ^= 1;
+        drawCameraView(f, q, light, cam, view);
     }
-    // The held picture into the camera's viewport, texel for texel.
+}
+
+// The program that shows a held picture; false if it does not build (the camera is then drawn as
+// any other).
+bool GlRenderer::Impl::heldProgramBuilt() {
+    if (!heldTried) {
+        heldTried = true;
+        std::string error;
+        if (!heldProgram.build("held map", kHeldMapVs, kHeldMapFs, &error)) return false;
+        heldToHeld = heldProgram.uniform("uToHeld");
+        heldToWorld = heldProgram.uniform("uToWorld");
+        heldDepthToY = heldProgram.uniform("uDepthToY");
+        heldCamPos = heldProgram.uniform("uCamPos");
+        heldFogColor = heldProgram.uniform("uFogColor");
+        heldFog = heldProgram.uniform("uFog");
+        gl.program(heldProgram.id());
+        glUniform1i(heldProgram.uniform("uColor"), 0);
+        glUniform1i(heldProgram.uniform("uDepth"), 3);
+    }
+    return heldProgram.id() != 0;
+}
+
+// The view a held picture of `region` is drawn with: the camera's height and depth range,
+// looking straight down, north up.
+CameraView GlRenderer::Impl::heldView(const DrawCamera& cam, const RenderQuality& q,
+                                      const HeldMapRegion& region) const {
+    DrawCamera c = cam;
+    c.position = {region.centerX, cam.position.y, region.centerZ};
+    c.rotation = Quaternion::euler(90, 0, 0);
+    c.orthographicSize = region.half;
+    c.vx = c.vy = 0, c.vw = c.vh = 1;
+    CameraView v;
+    cameraView(c, q, region.texels, region.texels, v);
+    return v;
+}
+
+// Rows [row0, row0 + rows) of a held picture of `region` into the bound framebuffer: the batches
+// (what stands still) only, their far versions, and only those those rows can show. Without
+// shadows (the sun's map follows the main camera, not the picture) and without fog (put on as
+// the picture is shown, from where the camera is then).
+void GlRenderer::Impl::drawHeldRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                    const DrawCamera& cam, const HeldMapRegion& region, int row0, int rows) {
+    CameraView view = heldView(cam, q, region);
+    const Matrix4 full = view.viewProj;
+    // Culled by the frustum of those rows alone: clip y of [-1, 1] narrowed to theirs.
+    Matrix4 crop;
+    const float scale = float(view.h) / float(rows);
+    crop.m[5] = scale;
+    crop.m[13] = -(-1.0f + float(2 * row0 + rows) / float(view.h)) * scale;
+    view.frustum = Frustum::fromViewProjection(crop * full);
+    gl.viewport(0, 0, view.w, view.h);
+    gl.scissorBox(0, row0, view.w, rows);
+    gl.apply(kCameraClear);
+    const Color& b = cam.background;
+    gl.clear(true, true, b.r, b.g, b.b);
+    DrawCamera above = cam;
+    above.position = {region.centerX, cam.position.y, region.centerZ};
+    collectVisible(f, q, light, above, view, true);
+    std::erase_if(visible, [](const Visible& v) { return v.draw != nullptr; });
+    for (Visible& v : visible) v.fog = v.shadow = false;  // programs without them
+    setMeshCameraUniforms(above, view);
+    meshPass(false);
+}
+
+// A mini-map: its held picture brought up to date (whole, or a strip of the next one), shown
+// turned and placed for where the camera is now, with its depth; then what moves over it, seen by
+// the camera itself, and the batches the picture does not hold yet.
+void GlRenderer::Impl::drawHeldMap(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                   const DrawCamera& cam, const CameraView& view) {
+    const HeldMapLook look{.orthographicSize = cam.orthographicSize,
+                           .viewW = view.w,
+                           .viewH = view.h,
+                           .height = cam.position.y,
+                           .nearClip = cam.nearClip,
+                           .farClip = cam.farClip,
+                           .background = cam.background,
+                           .cullingMask = cam.cullingMask,
+                           .quality = &q,
+                           .toSun = light.toSun,
+                           .sun = {light.sunR, light.sunG, light.sunB, 1},
+                           .ambient = f.ambient};
+    const HeldMap::Step step =
+        heldMap.plan(look, cam.position, batcher.batches(), batcher.rebuilds, heldDrawnFrame == frameNo - 1);
+    heldDrawnFrame = frameNo;
+    if (step.wholeNow || step.strip >= 0) {
+        const int n = step.region.texels, k = HeldMap::kStrips;
+        heldDrawing.ensure(n, n, frameSamples, false, true, kHeldDepth);
+        gl.forget();  // a new target binds its framebuffer outside the cache
+        gl.framebuffer(heldDrawing.fbo);
+        const int row0 = step.wholeNow ? 0 : step.strip * n / k, row1 = step.wholeNow ? n : (step.strip + 1) * n / k;
+        drawHeldRows(f, q, light, cam, step.region, row0, row1 - row0);
+        if (step.wholeNow || step.completes) {
+            heldPicture.ensure(n);
+            gl.apply(kResolve);  // blits are clipped by the scissor test too
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, heldDrawing.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, heldPicture.fbo);
+            gl.forget();
+            glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+    }
+
+    const HeldPicture& shown = heldPicture;
+    const Matrix4 toWorld = view.viewProj.inverse();
+    const Matrix4 toHeld = heldView(cam, q, heldMap.shownRegion()).viewProj * toWorld;
     gl.framebuffer(sceneFbo);
     gl.viewport(view.x, view.y, view.w, view.h);
-    gl.apply(kResolve);
-    drawTexture(h.target.color, GL_NEAREST);
+    gl.scissorBox(view.x, view.y, view.w, view.h);
+    gl.apply(kCameraClear);
+    gl.clear(false, true);
+    gl.apply(kHeldPicture);
+    gl.program(heldProgram.id());
+    glUniformMatrix4fv(heldToHeld, 1, GL_FALSE, toHeld.m);
+    glUniformMatrix4fv(heldToWorld, 1, GL_FALSE, toWorld.m);
+    const float depthRange = std::max(cam.farClip, cam.nearClip + 0.001f) - cam.nearClip;  // as orthographic()
+    glUniform2f(heldDepthToY, cam.position.y - cam.nearClip, depthRange);
+    glUniform3f(heldCamPos, cam.position.x, cam.position.y, cam.position.z);
+    glUniform3f(heldFogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+    // The fog a camera looking straight down has (see setMeshCameraUniforms).
+    const float fogStart = std::min(f.fogStart, f.fogEnd * 0.6f);
+    if (f.fog)
+        glUniform2f(heldFog, fogStart, 1.0f / std::max(f.fogEnd - fogStart, 0.001f));
+    else
+        glUniform2f(heldFog, 0, 0);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, shown.depth);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shown.color);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    ++stats.triangles;
+    // Neither picture stays bound where a draw into it could read it.
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    collectVisible(f, q, light, cam, view, true);
+    std::erase_if(visible, [&](const Visible& v) { return v.batch && heldMap.holds(*v.batch); });
+    setMeshCameraUniforms(cam, view);
+    meshPass(false);
+    meshPass(true);
+    particlePass(f, q, cam, view);
 }
 
 // A texture over the whole viewport with the upscale program, sampled with `filter`.
@@ -519,26 +693,16 @@ void GlRenderer::Impl::drawTexture(GLuint texture, GLint filter) {
     ++stats.drawCalls;
 }
 
-// The camera's rows [row0, row0 + rows) of its view, its viewport at (x, y) of the bound framebuffer;
-// only what those rows can show is drawn.
-void GlRenderer::Impl::drawCameraRows(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
-                                      const DrawCamera& cam, CameraView view, int x, int y, int row0, int rows,
-                                      bool farView) {
-    if (row0 != 0 || rows != view.h) {
-        // Culled by the frustum of those rows alone: clip y of [-1, 1] narrowed to theirs.
-        Matrix4 crop;
-        const float scale = float(view.h) / float(rows);
-        crop.m[5] = scale;
-        crop.m[13] = -(-1.0f + float(2 * row0 + rows) / float(view.h)) * scale;
-        view.frustum = Frustum::fromViewProjection(crop * view.viewProj);
-    }
-    gl.viewport(x, y, view.w, view.h);
-    gl.scissorBox(x, y + row0, view.w, rows);
+// The camera's view into its viewport of the bound framebuffer.
+void GlRenderer::Impl::drawCameraView(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                      const DrawCamera& cam, const CameraView& view) {
+    gl.viewport(view.x, view.y, view.w, view.h);
+    gl.scissorBox(view.x, view.y, view.w, view.h);
     gl.apply(kCameraClear);
     const Color& b = cam.background;
     gl.clear(cam.clearColor, true, b.r, b.g, b.b);
-    collectVisible(f, q, cam, view, farView);
-    setMeshCameraUniforms(f, light, cam, view);
+    collectVisible(f, q, light, cam, view, false);
+    setMeshCameraUniforms(cam, view);
     meshPass(false);
     // The sky fills only what the opaque meshes left (it is at the far plane, depth-tested), so
     // its pixels are not shaded twice; what is see-through goes over it.
@@ -581,9 +745,20 @@ static const MeshPtr& looseVersion(const DrawMesh& m, const RenderQuality& q, Ve
 // Every mesh and batch the camera's mask and frustum let through, in drawing order.
 // A batch further than the quality's far-detail distance, or seen by a far view (the mini-map), draws
 // the far versions of its members that have one.
-void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam,
-                                      const CameraView& view, bool farView) {
+void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality& q, const FrameLight& light,
+                                      const DrawCamera& cam, const CameraView& view, bool farView) {
     visible.clear();
+    // Fog starts at this distance: nothing nearer is fogged. Outside the shadow map's box every
+    // pixel is lit.
+    const float fogStart = fogStartOf(f, light, cam);
+    auto needs = [&](Visible& v, Vector3 lo, Vector3 hi) {
+        const Vector3 p = cam.position;
+        const float dx = std::max(std::fabs(p.x - lo.x), std::fabs(p.x - hi.x)),
+                    dy = std::max(std::fabs(p.y - lo.y), std::fabs(p.y - hi.y)),
+                    dz = std::max(std::fabs(p.z - lo.z), std::fabs(p.z - hi.z));
+        v.fog = f.fog && dx * dx + dy * dy + dz * dz > fogStart * fogStart;
+        v.shadow = light.shadows && light.shadowBox.intersectsBox(lo, hi);
+    };
     auto inMask = [&](int layer) { return !(layer >= 0 && layer < 32 && !(cam.cullingMask & (1u << layer))); };
     auto add = [&](const DrawMesh* m, const StaticBatch* b, const GpuMesh* g, Vector3 centre, bool transparent) {
         bool cutout = false;
@@ -612,6 +787,12 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         }
         visible.push_back({m, b, g, tex, slot, (centre - cam.position).sqrMagnitude(), transparent,
                            cutout && !transparent, first, count});
+        if (b) {
+            needs(visible.back(), b->boundsMin, b->boundsMax);
+        } else {
+            const float r = g->radius * maxScale(m->world);
+            needs(visible.back(), centre - Vector3{r, r, r}, centre + Vector3{r, r, r});
+        }
     };
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
@@ -636,27 +817,61 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         }
         if (const GpuMesh* g = cache.mesh(b->mesh, frameNo)) add(nullptr, b, g, b->center, false);
     }
-    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+    // The ground under everything goes after what stands on it, so its hidden pixels fail the
+    // depth test instead of being shaded first and drawn over.
+    auto underlay = [](const Visible& v) { return v.batch && v.batch->spansBlocks; };
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.cutout != b.cutout) return !a.cutout;
+        if (underlay(a) != underlay(b)) return !underlay(a);
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
 }
 
-// The camera's view and fog into both mesh programs.
-void GlRenderer::Impl::setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
-                                             const CameraView& view) {
-    // Fog is distance along the view: a camera looking straight down fogs by the scene's own
-    // distances, whatever the quality's draw distance.
-    const float fogEnd = cam.orthographic ? f.fogEnd : light.fogEnd;
-    const float fogStart = cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
-    for (const MeshProgram* p : meshes) {
-        if (!p) continue;
-        gl.program(p->program.id());
-        glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, view.viewProj.m);
-        glUniform3f(p->u.camPos, cam.position.x, cam.position.y, cam.position.z);
-        glUniform2f(p->u.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
+// Fog is distance along the view: a camera looking straight down fogs by the scene's own
+// distances, whatever the quality's draw distance.
+float GlRenderer::Impl::fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam) {
+    return cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
+}
+
+// The camera's view and fog into every mesh program of the frame.
+void GlRenderer::Impl::setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view) {
+    meshCamera = &cam, meshView = view;
+    ++cameraPass;
+}
+
+// The program of a draw's features, built on first use, its frame's and camera's uniforms set if
+// they are not yet; null if it does not build.
+const MeshProgram* GlRenderer::Impl::useMeshProgram(int index) {
+    MeshFeatures k = frameFeatures;
+    k.cutout = (index & kCutout) != 0, k.array = (index & kArray) != 0;
+    if (!(index & kFogged)) k.fog = false;
+    if (!(index & kShadowed)) k.shadows = 0;
+    MeshProgram* p = meshProgram(k);
+    if (!p) return nullptr;
+    const MeshUniforms& mu = p->u;
+    gl.program(p->program.id());
+    if (p->frameSet != frameNo) {
+        const RenderFrame& f = *meshFrame;
+        const FrameLight& l = meshLight;
+        glUniform3f(mu.toSun, l.toSun.x, l.toSun.y, l.toSun.z);
+        glUniform3f(mu.sunColor, l.sunR, l.sunG, l.sunB);
+        glUniform3f(mu.ambient, f.ambient.r, f.ambient.g, f.ambient.b);
+        glUniform3f(mu.fogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
+        glUniformMatrix4fv(mu.shadowMat, 1, GL_FALSE, l.shadowMat.m);
+        glUniform1f(mu.shadowTexel, l.shadows ? 0.75f / float(shadowSize) : 0.0f);
+        p->frameSet = frameNo;
     }
+    if (p->cameraSet != cameraPass) {
+        const DrawCamera& cam = *meshCamera;
+        const float fogEnd = cam.orthographic ? meshFrame->fogEnd : meshLight.fogEnd;
+        const float fogStart = fogStartOf(*meshFrame, meshLight, cam);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, meshView.viewProj.m);
+        glUniform3f(mu.camPos, cam.position.x, cam.position.y, cam.position.z);
+        glUniform2f(mu.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
+        p->cameraSet = cameraPass;
+    }
+    return p;
 }
 
 // The visible opaque meshes (cut-out ones last), or the transparent ones, in their order, each
@@ -668,10 +883,10 @@ void GlRenderer::Impl::meshPass(bool transparent) {
     GLuint boundArray = 0;  // on unit 2; uploads in collectVisible may have made arrays anew
     for (const Visible& v : visible) {
         if (v.transparent != transparent) continue;
-        const MeshProgram* p = meshes[(v.cutout ? 1 : 0) + (v.slot.array >= 0 ? 2 : 0)];
+        const MeshProgram* p = useMeshProgram((v.cutout ? kCutout : 0) | (v.slot.array >= 0 ? kArray : 0) |
+                                              (v.fog ? kFogged : 0) | (v.shadow ? kShadowed : 0));
         if (!p) continue;
         const MeshUniforms& mu = p->u;
-        gl.program(p->program.id());
         const DrawMesh* m = v.draw;
         if (m) {
             float nm[9];
@@ -855,7 +1070,7 @@ bool GlRenderer::Impl::buildPrograms(std::string* error) {
 
 // The mesh program of a feature set, built on first use; null if it does not build (the reason in
 // `meshError`). Uniforms a feature set leaves out are at -1, which GL ignores.
-const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
+MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
     MeshProgram& p = meshPrograms[std::clamp(k.shadows, 0, 2)][k.fog ? 1 : 0][k.cutout ? 1 : 0][k.array ? 1 : 0];
     if (!p.tried) {
         p.tried = true;
@@ -881,15 +1096,11 @@ const MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
     return p.program.id() ? &p : nullptr;
 }
 
-// This frame's pair of mesh programs: shadow taps by what the shadow pass drew, fog by the scene.
+// This frame's mesh features: shadow taps by what the shadow pass drew, fog by the scene.
 void GlRenderer::Impl::pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q) {
-    MeshFeatures k;
+    MeshFeatures& k = frameFeatures;
     k.shadows = light.shadows ? (q.softShadows ? 2 : 1) : 0;
     k.fog = f.fog;
-    for (int i = 0; i < 4; ++i) {
-        k.cutout = (i & 1) != 0, k.array = (i & 2) != 0;
-        meshes[i] = meshProgram(k);
-    }
     stats.meshShadowTaps = k.shadows == 2 ? 4 : k.shadows;
     stats.meshFog = k.fog;
 }
@@ -986,12 +1197,14 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.shadowPass(frame, q, light);
 
     r.sceneFbo = separateScene ? r.scene.fbo : r.out;
+    r.heldUsed = false;
     r.frameSamples = samples;
-    r.heldViewsUsed = 0;
+    r.holdsMiniMaps = holdsMiniMaps;
     r.gl.framebuffer(r.sceneFbo);
     r.gl.viewport(0, 0, sw, sh);
     r.gl.apply(kFrameClear);
     r.gl.clear(true, true);
+    r.arrays.setMipmapFilter(q.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
     r.pickMeshPrograms(frame, light, q);
     r.setMeshFrameUniforms(frame, light);
     for (const DrawCamera* cam : r.cameras) r.drawCamera(frame, q, light, *cam, sw, sh);

@@ -8,8 +8,9 @@
 // How it is put together (GlRenderer.cpp): `render()` sizes the targets, lets the StaticBatcher
 // merge what stands still, and calls one function per pass in order: shadowPass, then per camera
 // drawCamera (clear, collectVisible, opaque meshes front to back with cut-out ones last, the sky
-// where they left the background, transparent meshes back to front, particles), resolveScene,
-// uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
+// where they left the background, transparent meshes back to front, particles; a mini-map instead
+// shows its held picture of what stands still and draws what moves over it: HeldMap.h),
+// resolveScene, uiPass. Each pass first states the GL state it draws with to a GlStateCache (GlState.h), so
 // none depends on what the one before it left behind. Shaders are in GlShaders.h (the mesh
 // program per feature set: shadow taps, fog, discarding see-through texels, texture arrays); GPU
 // copies of meshes and textures in GpuCache, mesh textures of one size in TextureArrays (so a
@@ -63,6 +64,9 @@ public:
     // pixel of that copy (2-4 ms a frame at 1280x720 on four cores). The window's player sets it;
     // runs that read the picture after the swap (a screenshot run) keep the target.
     bool drawsIntoWindow = false;
+    // A small camera looking straight down (the mini-map) shows a held picture of what stands still
+    // with what moves drawn over it (HeldMap.h); off, it is drawn as any other camera.
+    bool holdsMiniMaps = true;
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
     const TextureArrays& arrays() const;

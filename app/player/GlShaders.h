@@ -18,7 +18,8 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform vec2 uTexScale;
-out vec3 vNormal;
+uniform vec3 uToSun;
+out float vSun;  // how squarely the sun meets the surface, 0..1
 out vec2 vUv;
 out vec4 vColor;
 #ifdef FOG
@@ -34,7 +35,12 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vColor = aColor;
     vLayer = aLayer;
-    vNormal = uNormalMat * aNormal;
+    // The sun's angle per vertex: the lighting is diffuse only, so across a flat face it is the
+    // same as per pixel, and a pixel saves a normalize and two inputs. A mesh without normals
+    // (unlit) gets 0, not the NaN of normalize(0).
+    vec3 n = uNormalMat * aNormal;
+    float n2 = dot(n, n);
+    vSun = n2 > 0.0 ? max(dot(n, uToSun), 0.0) * inversesqrt(n2) : 0.0;
     // Mesh uvs have v up from the bottom of the image; textures are stored top row first.
     vUv = vec2(aUv.x * uTexScale.x, 1.0 - aUv.y * uTexScale.y);
 #ifdef FOG
@@ -50,7 +56,7 @@ void main() {
 inline const char* const kMeshFsBody = R"(
 precision highp float;
 precision highp sampler2DShadow;
-in vec3 vNormal;
+in float vSun;
 in vec2 vUv;
 in vec4 vColor;
 flat in float vLayer;
@@ -59,7 +65,6 @@ uniform sampler2D uTex;
 uniform lowp sampler2DArray uTexArray;  // the texture is layer vLayer (or -1 - vLayer, unlit)
 #endif
 uniform vec4 uColor;
-uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uUnlit;  // 1: the texture and colour as they are
@@ -96,11 +101,10 @@ void main() {
 #ifdef ALPHA_CUT
     if (base.a < 0.5) discard;
 #endif
-    float d = max(dot(normalize(vNormal), uToSun), 0.0);
+    float d = vSun;
 #if SHADOWS > 0
     d *= shadowAt();
 #endif
-    // A select, not a mix: an unlit mesh without normals must not take the NaN of normalize(0).
     vec3 c = base.rgb * (uUnlit > 0.5 || vLayer < 0.0 ? vec3(1.0) : uAmbient + uSunColor * d);
 #ifdef FOG
     c = mix(c, uFogColor, clamp((length(vFromCam) - uFog.x) * uFog.y, 0.0, 1.0));
@@ -172,6 +176,9 @@ out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
     fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    // Blended over what is there, a texel this clear changes nothing; left out, the driver skips
+    // the blend of whole blocks of pixels (round a glyph, inside the wheel).
+    if (fragColor.a < 0.5 / 255.0) discard;
 }
 )";
 
@@ -187,31 +194,41 @@ void main() { fragColor = vColor; }
 )";
 
 // A full-viewport triangle at the far plane: a sky from the horizon up, the sun's glow.
+// The view direction is worked out per corner: on the far plane the inverse projection's w is
+// the same everywhere, so the direction is linear across the screen and interpolates exactly.
 inline const char* const kSkyVs = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vDir;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = w.xyz / w.w - uCamPos;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, where they are not
 }
 )";
 
 inline const char* const kSkyFs = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 w = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(w.xyz / w.w - uCamPos);
-    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(d.y, 0.0, 1.0), 0.5))
+    vec3 d = normalize(vDir);
+    vec3 c = d.y >= 0.0 ? mix(uHorizon, uZenith, sqrt(min(d.y, 1.0)))
                         : mix(uHorizon, uHorizon * 0.75, clamp(-d.y * 4.0, 0.0, 1.0));
-    c += uSunColor * pow(max(dot(d, uToSun), 0.0), 300.0);
+    // The glow, s to the power 300 by squaring (pow is a log and an exp per pixel).
+    float s = max(dot(d, uToSun), 0.0), s4 = s * s;
+    s4 *= s4;
+    float s8 = s4 * s4, s32 = s8 * s8;
+    s32 *= s32;
+    float s256 = s32 * s32;
+    s256 *= s256;
+    s256 *= s256;
+    c += uSunColor * (s256 * s32 * s8 * s4);
     fragColor = vec4(c, 1.0);
 }
 )";

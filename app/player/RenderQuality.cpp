@@ -4,12 +4,12 @@ namespace pv {
 
 namespace {
 const RenderQuality kLevels[kQualityLevelCount] = {
-    {"Very Low", false, 0, false, 0, 150, 64, 0.6f, 40},
-    {"Low", false, 0, false, 0, 220, 128, 0.75f, 60},
-    {"Medium", true, 1024, false, 0, 320, 384, 1.0f, 90},
-    {"High", true, 2048, true, 4, 450, 1024, 1.0f, 140},
-    {"Very High", true, 2048, true, 4, 700, 2048, 1.0f, 220},
-    {"Ultra", true, 4096, true, 8, 1000, 4096, 1.0f, 0},
+    {"Very Low", false, 0, false, 0, 150, 64, 0.6f, 40, false},
+    {"Low", false, 0, false, 0, 220, 128, 0.75f, 60, false},
+    {"Medium", true, 1024, false, 0, 320, 384, 1.0f, 90, true},
+    {"High", true, 2048, true, 4, 450, 1024, 1.0f, 140, true},
+    {"Very High", true, 2048, true, 4, 700, 2048, 1.0f, 220, true},
+    {"Ultra", true, 4096, true, 8, 1000, 4096, 1.0f, 0, true},
 };
 }  // namespace
 

@@ -16,6 +16,9 @@ struct RenderQuality {
     // versions of the meshes that have one (trees, street lights, cars, people, barriers, round
     // primitives); 0: always the full ones.
     float farDetailFrom = 90;
+    // Mesh textures blend between their two nearest mip levels; off, each pixel reads the nearest
+    // level only (half the texel reads, which a software driver pays per pixel).
+    bool trilinear = false;
 };
 
 inline constexpr int kQualityLevelCount = 6;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "app/player/CameraMath.h"
 
@@ -25,14 +26,19 @@ uint64_t mixPointer(uint64_t h, const void* p) {
 
 // What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
 // An array's batch holds lit and unlit, casting and non-casting members alike.
+// True for a mesh larger than a block (a street across the city, the shore, the land under it all).
+bool spansBlocks(const DrawMesh& m, float blockSize) {
+    const MeshData& d = *m.mesh;
+    return (d.boundsMax - d.boundsMin).magnitude() * maxScale(m.world) > blockSize;
+}
+
 uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
     uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array))
                                  : mix(mixPointer(0, m.texture.get()), uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
     h = mix(h, uint64_t(uint32_t(m.layer)));
     // A mesh larger than a block (a street across the city, the shore) would make its block's
     // batch as large, drawn wherever any of it is in view: the large ones share a batch of their own.
-    const MeshData& d = *m.mesh;
-    if ((d.boundsMax - d.boundsMin).magnitude() * maxScale(m.world) > blockSize) return mix(h, 0x6c61726765ull);
+    if (spansBlocks(m, blockSize)) return mix(h, 0x6c61726765ull);
     h = mix(h, uint64_t(int64_t(std::floor(m.world.m[12] / blockSize))));
     return mix(h, uint64_t(int64_t(std::floor(m.world.m[14] / blockSize))));
 }
@@ -82,7 +88,24 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
     std::vector<size_t> order(members.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
     auto rank = [&](size_t k) { return hasFar(*members[k]) ? 0 : castsShadow(*members[k]) ? 1 : 2; };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) { return rank(a) < rank(c); });
+    // Within each range the highest members first: walls and trees before the ground, a kerb
+    // before the road it stands on, the road before the land under it. Seen from above the
+    // ground, what is drawn later behind them fails the depth test before it is shaded, which a
+    // software driver otherwise pays for twice on every pixel of the street.
+    std::vector<float> top(members.size());
+    for (size_t k = 0; k < members.size(); ++k) {
+        const MeshData& m = *members[k]->mesh;
+        float y = -std::numeric_limits<float>::infinity();
+        for (int c = 0; c < 8; ++c) {
+            const Vector3 corner{c & 1 ? m.boundsMax.x : m.boundsMin.x, c & 2 ? m.boundsMax.y : m.boundsMin.y,
+                                 c & 4 ? m.boundsMax.z : m.boundsMin.z};
+            y = std::max(y, members[k]->world.multiplyPoint(corner).y);
+        }
+        top[k] = y;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t c) {
+        return rank(a) != rank(c) ? rank(a) < rank(c) : top[a] > top[c];
+    });
     const size_t withFar = size_t(std::count_if(order.begin(), order.end(), [&](size_t k) { return rank(k) == 0; }));
     order.resize(members.size() + withFar);  // the far versions of F after them all (K)
     for (size_t i = 0; i < withFar; ++i) order[members.size() + i] = order[i];
@@ -201,6 +224,7 @@ void StaticBatcher::refreshBatches() {
             }
             ++merges;
             c.batch = merge(g.members, &g.slots);
+            c.batch.spansBlocks = spansBlocks(*g.members.front(), blockSize);
             c.signature = g.signature;
             ++rebuilds;
         }

@@ -40,6 +40,9 @@ struct StaticBatch {
     float radius = 0;
     Vector3 boundsMin, boundsMax;  // world space
     size_t members = 0;  // meshes merged into it
+    // Its members are each larger than a block (streets across the city, the land under it all):
+    // what lies on the ground, drawn after the blocks.
+    bool spansBlocks = false;
 };
 
 class StaticBatcher {

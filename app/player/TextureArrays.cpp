@@ -184,7 +184,7 @@ void TextureArrays::ensureStorage(Array& a) {
     const GLint wrap = a.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, a.filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, a.filter ? minFilter_ : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, a.filter ? GL_LINEAR : GL_NEAREST);
     if (a.id) {
         for (int layer = 0; layer < std::min(a.capacity, int(a.filled.size())); ++layer) {
@@ -244,6 +244,16 @@ void TextureArrays::copyLevel(GLuint from, int fromLayer, int level, GLuint to, 
     glCopyTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, toLayer, 0, 0, w, h);
     glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
+}
+
+void TextureArrays::setMipmapFilter(GLint minFilter) {
+    if (minFilter == minFilter_) return;
+    minFilter_ = minFilter;
+    for (const Array& a : arrays_) {
+        if (!a.id || !a.filter) continue;
+        glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, minFilter_);
+    }
 }
 
 }  // namespace pv

@@ -44,6 +44,10 @@ public:
     // Frees the layers of textures unused for more than `afterFrames` frames and of those freed.
     void evict(int64_t frame, int afterFrames);
     void clear();
+    // How filtered arrays blend between mip levels: GL_LINEAR_MIPMAP_LINEAR (trilinear) or
+    // GL_LINEAR_MIPMAP_NEAREST (the nearest level, half the texel reads). Applies to every array,
+    // made or to come.
+    void setMipmapFilter(GLint minFilter);
 
     size_t arrayCount() const { return arrays_.size(); }
     size_t placedCount() const { return entries_.size(); }
@@ -84,6 +88,7 @@ private:
     TexturePtr white_;  // the layer a null texture samples, of the first array's size and kind
     GLuint readFbo_ = 0;
     GLint maxLayers_ = 0;
+    GLint minFilter_ = GL_LINEAR_MIPMAP_LINEAR;
 };
 
 }  // namespace pv

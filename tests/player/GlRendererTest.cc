@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/player/GpuCache.h"
 #include "app/player/PngWriter.h"
 #include "app/player/TextureArrays.h"
@@ -63,6 +66,30 @@ TEST_F(GlRendererTest, FogBlendsFarMeshesIntoTheFogColour) {
     f.meshes.push_back(unlitBox({0, 0, 80}, 8));
     Pixels p = draw(f);
     EXPECT_TRUE(near(p.at(80, 60), {0, 1, 0})) << p.at(80, 60).r << "," << p.at(80, 60).g;
+}
+
+// A draw that starts before the fog and runs on past it is fogged where it is far: a mesh leaves
+// fog out of its program only when all of it is nearer than the fog's start. Loose and merged alike.
+TEST_F(GlRendererTest, FogReachesTheFarEndOfAMeshThatStartsBeforeIt) {
+    RenderFrame f = emptyFrame(160, 120);
+    f.fog = true;
+    f.fogColor = {0, 1, 0, 1};
+    f.fogStart = 10, f.fogEnd = 50;
+    f.sun.shadows = false;
+    DrawMesh strip = unlitBox({0, -2, 32});
+    strip.world = at({0, -2.5f, 32}, {4, 1, 56});  // a floor from 4 m to 60 m ahead, 2 m under the eye
+    f.meshes = {strip};
+    auto expectFogged = [](const Pixels& p) {
+        // 2 m under the eye: about 40 m ahead 5 rows under the centre (mostly fog), 5 m ahead 44.
+        const Color far = p.at(80, 65);
+        EXPECT_TRUE(far.g > 0.6f && far.r < 0.4f) << far.r << "," << far.g;
+        EXPECT_TRUE(near(p.at(80, 104), {1, 0, 0})) << p.at(80, 104).r << "," << p.at(80, 104).g;
+    };
+    SCOPED_TRACE("loose");
+    expectFogged(draw(f));
+    for (int i = 0; i < 40; ++i) draw(f);  // stands still: merged
+    SCOPED_TRACE("merged");
+    expectFogged(draw(f));
 }
 
 TEST_F(GlRendererTest, TexturesTintByColourWithMeshUvsUpFromTheBottom) {
@@ -194,37 +221,185 @@ TEST_F(GlRendererTest, ACameraClearedWholeByALaterOneDrawsNothing) {
     }
 }
 
-// A small camera looking straight down (a mini-map) redraws half its picture a frame: what changed
-// shows in one half at once and in the whole one frame later. A jump (a new scene, a restart) is
-// drawn whole at once.
-TEST_F(GlRendererTest, AMiniMapIsAtMostOneFrameBehindAndWholeAfterAJump) {
-    RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
+// A mini-map over the top-right quarter of a 160x120 picture: 10 m of half-height (3 pixels a
+// metre) from 50 m up, turned to `heading`.
+DrawCamera miniMap(Vector3 over, float heading = 0) {
     DrawCamera map;
     map.depth = 5;
-    map.orthographic = true, map.orthographicSize = 2;
-    map.position = {0, 10, 0};
-    map.rotation = Quaternion::euler(90, 0, 0);
-    map.farClip = 50;
-    map.vx = 0.5f, map.vy = 0.5f, map.vw = 0.5f, map.vh = 0.5f;  // the top-right quarter
-    f.cameras.push_back(map);
-    auto frameWith = [&](Color c, float x) {
-        f.meshes = {unlitBox({x, 0, 0}, 8, c)};  // fills the map's view
-        return draw(f);
+    map.orthographic = true, map.orthographicSize = 10;
+    map.position = {over.x, 50, over.z};
+    map.rotation = Quaternion::euler(90, heading, 0);
+    map.nearClip = 1, map.farClip = 100;
+    map.background = {0.1f, 0.1f, 0.1f, 1};
+    map.vx = 0.5f, map.vy = 0.5f, map.vw = 0.5f, map.vh = 0.5f;
+    return map;
+}
+
+// Where a point of the ground shows in a mini-map at `over` with heading 0 (north up).
+struct MapPixel {
+    int x, y;
+};
+MapPixel onMap(Vector3 over, float x, float z) {
+    return {120 + int(std::lround((x - over.x) * 3)), 30 - int(std::lround((z - over.z) * 3))};
+}
+
+// A still city under the map: lit ground, boxes of five colours and two sizes, unevenly spaced.
+std::vector<DrawMesh> stillCity() {
+    DrawMesh ground;
+    ground.mesh = planeMesh(600);
+    ground.world = at({0, 0, 0});
+    ground.color = {0.6f, 0.6f, 0.6f, 1};
+    std::vector<DrawMesh> city{ground};
+    const Color colors[] = {Color::red(), Color::green(), Color::blue(), {1, 1, 0, 1}, {0, 1, 1, 1}};
+    for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 8) * 9 - 30, z = float(i / 8) * 7 - 12 + float(i % 3);
+        city.push_back(unlitBox({x, 1, z}, 3 + float(i % 2), colors[i % 5]));
+    }
+    return city;
+}
+
+class MiniMapTest : public GlRendererTest {
+protected:
+    void SetUp() override {
+        GlRendererTest::SetUp();
+        frame = emptyFrame(160, 120, {0, 0, 0, 1});
+        frame.sun.direction = {0.2f, -1, 0.1f};
+        frame.sun.shadows = false;
+        frame.meshes = stillCity();
+    }
+    void TearDown() override { renderer_->holdsMiniMaps = true; }
+    // The share of the map's 80x60 pixels of `a` that lie outside the colours of the same pixel of
+    // `b` and its neighbours (a little more): an edge resampled, blended or a pixel off is alike, a
+    // thing missing, misplaced or shaded otherwise is not.
+    static float mismatch(const Pixels& a, const Pixels& b) {
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 80; x < 160; ++x) {
+                const Color c = a.at(x, y);
+                float lo[3] = {1, 1, 1}, hi[3] = {0, 0, 0};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const Color o = b.at(std::clamp(x + dx, 80, 159), std::clamp(y + dy, 0, 59));
+                        const float ch[3] = {o.r, o.g, o.b};
+                        for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], ch[k]), hi[k] = std::max(hi[k], ch[k]);
+                    }
+                const float v[3] = {c.r, c.g, c.b};
+                bool inside = true;
+                for (int k = 0; k < 3; ++k) inside = inside && v[k] >= lo[k] - 0.06f && v[k] <= hi[k] + 0.06f;
+                n += !inside;
+            }
+        return float(n) / (80 * 60);
+    }
+    Pixels drawDirectly(int quality) {
+        renderer_->holdsMiniMaps = false;
+        Pixels p = draw(frame, quality);
+        renderer_->holdsMiniMaps = true;
+        return p;
+    }
+    RenderFrame frame;
+};
+
+// The held picture, turned and placed, shows what drawing the map's camera itself shows: the
+// still city where it is, lit and fogged alike, at any heading and level.
+TEST_F(MiniMapTest, ShowsTheStillCityWhereADirectDrawShowsIt) {
+    struct Case {
+        const char* name;
+        float heading;
+        Vector3 over;
+        bool fog;  // from 15 m up, steeply: the fog is by the distance from the camera
+        int quality;
     };
-    auto upper = [](const Pixels& p) { return p.at(120, 10); };
-    auto lower = [](const Pixels& p) { return p.at(120, 50); };
+    const Case cases[] = {
+        {"north up", 0, {0, 0, 0}, false, 1},
+        {"turned", 37, {3.3f, 0, -2.1f}, false, 2},
+        {"turned, fogged", 200, {-4, 0, 5}, true, 1},
+        {"multisampled, fogged", 115, {1, 0, 1}, true, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.cameras.resize(1);
+        frame.cameras.push_back(miniMap(c.over, c.heading));
+        frame.fog = c.fog;
+        frame.fogColor = {1, 0, 1, 1};
+        frame.fogEnd = 30;  // from 18 m (a camera looking down fogs from 60% of the end)
+        if (c.fog) frame.cameras.back().position.y = 15;
+        for (int i = 0; i < 40; ++i) draw(frame, c.quality);  // merged after 30 frames, then held
+        // A little off the picture's centre (not yet far enough to begin the next one).
+        frame.cameras.back().position += Vector3{3, 0, -2};
+        const Pixels held = draw(frame, c.quality);
+        const Pixels direct = drawDirectly(c.quality);
+        saveIfAsked(held, std::string("minimap_held_") + std::to_string(c.quality));
+        saveIfAsked(direct, std::string("minimap_direct_") + std::to_string(c.quality));
+        EXPECT_LT(mismatch(held, direct), 0.01f);
+    }
+}
 
-    Pixels p = frameWith(Color::red(), 0);
-    ASSERT_TRUE(near(upper(p), {1, 0, 0}) && near(lower(p), {1, 0, 0})) << "a new view is drawn whole";
-    p = frameWith(Color::green(), 0.01f);
-    EXPECT_NE(near(upper(p), {0, 1, 0}), near(lower(p), {0, 1, 0})) << "one half is new, the other a frame old";
-    p = frameWith(Color::green(), 0.02f);
-    EXPECT_TRUE(near(upper(p), {0, 1, 0}) && near(lower(p), {0, 1, 0})) << "the next frame brings the other half";
+// What moves is drawn where it is this frame, over the held picture, and hidden where something
+// still stands above it (a roof over a street).
+TEST_F(MiniMapTest, AMoverShowsWhereItIsThisFrameAndUnderRoofsIsHidden) {
+    const Vector3 over{100, 0, 0};  // away from the city's boxes: ground only
+    frame.cameras.push_back(miniMap(over));
+    frame.meshes.push_back(unlitBox({94, 6, 0}, 4, {1, 0.5f, 0, 1}));  // a roof at x 92..96, 4..8 m up
+    const size_t mover = frame.meshes.size();
+    frame.meshes.push_back(unlitBox({0, 1, 0}, 2, Color::white()));
+    for (int i = 0; i < 60; ++i) {
+        const float x = 90 + 0.1f * float(i % 2);
+        frame.meshes[mover].world = at({x, 1, 0});  // never still long enough to be merged
+        draw(frame, 2);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const float x = 104 - 3.0f * float(i), last = x + 3;
+        frame.meshes[mover].world = at({x, 1, -3});
+        const Pixels p = draw(frame, 2);
+        SCOPED_TRACE(i);
+        const MapPixel now = onMap(over, x, -3), before = onMap(over, last, -3);
+        EXPECT_TRUE(near(p.at(now.x, now.y), Color::white())) << "drawn where it is";
+        EXPECT_FALSE(near(p.at(before.x, before.y), Color::white())) << "not where it was";
+    }
+    frame.meshes[mover].world = at({94, 1, 0});
+    const MapPixel under = onMap(over, 94, 0);
+    EXPECT_TRUE(near(draw(frame, 2).at(under.x, under.y), {1, 0.5f, 0})) << "under the roof";
+}
 
-    f.cameras.back().position = {40, 10, 0};  // a jump
-    p = frameWith(Color::blue(), 40);
-    EXPECT_TRUE(near(upper(p), {0, 0, 1}) && near(lower(p), {0, 0, 1}));
-    EXPECT_TRUE(near(p.at(20, 100), {0, 0, 0})) << "the main camera's picture is left as it was";
+// A batch merged after the picture was drawn shows at once (drawn over it until the next picture
+// holds it); one that is gone leaves the picture once the next one is complete.
+TEST_F(MiniMapTest, ThePictureIsDrawnAgainWhenBatchesChange) {
+    frame.cameras.push_back(miniMap({}));
+    frame.meshes = {frame.meshes[0]};  // the ground alone
+    for (int i = 0; i < 40; ++i) draw(frame, 2);
+    const MapPixel spot = onMap({}, 5, 5);
+    frame.meshes.push_back(unlitBox({5, 1, 5}, 3, Color::green()));
+    for (int i = 0; i < 60; ++i) {  // loose, merged after 30 frames (a rebuild), then held
+        const Pixels p = draw(frame, 2);
+        ASSERT_TRUE(near(p.at(spot.x, spot.y), Color::green())) << i;
+    }
+    frame.meshes.pop_back();
+    Pixels p;
+    for (int i = 0; i < 40; ++i) p = draw(frame, 2);
+    EXPECT_FALSE(near(p.at(spot.x, spot.y), Color::green())) << "gone with its batch";
+    EXPECT_LT(mismatch(p, drawDirectly(2)), 0.01f);
+}
+
+// Driving across the city the picture is drawn again ahead of its edge, a strip a frame: every
+// frame shows the boxes where they are.
+TEST_F(MiniMapTest, DrivingAcrossTheCityEveryFrameShowsItWhereItIs) {
+    frame.cameras.push_back(miniMap({-40, 0, 0}));
+    for (int i = 0; i < 40; ++i) draw(frame, 2);
+    for (int i = 0; i < 120; ++i) {
+        const Vector3 over{-40 + 0.7f * float(i), 0, 0.1f * float(i)};
+        frame.cameras.back().position = {over.x, 50, over.z};
+        const Pixels p = draw(frame, 2);
+        SCOPED_TRACE(i);
+        // Each box's middle, where the map shows it.
+        for (size_t m = 1; m < frame.meshes.size(); ++m) {
+            const Vector3 c = frame.meshes[m].world.multiplyPoint({0, 0, 0});
+            const MapPixel px = onMap(over, c.x, c.z);
+            if (px.x < 84 || px.x > 155 || px.y < 4 || px.y > 55) continue;
+            const Color want = frame.meshes[m].color;
+            ASSERT_TRUE(near(p.at(px.x, px.y), want, 0.1f)) << "box " << m;
+        }
+    }
+    EXPECT_LT(mismatch(draw(frame, 2), drawDirectly(2)), 0.01f);
 }
 
 TEST_F(GlRendererTest, UiImageSitsInItsCornerAndSpritesBlendByAlpha) {

@@ -80,6 +80,32 @@ TEST(StaticBatcherTest, FarVersionsAreARangeOfTheirOwnBesideTheFullOnes) {
     EXPECT_EQ(plain.nearIndices, plain.mesh->indices.size());
 }
 
+// Within each range of a batch the highest members come first, whatever order they came in: what
+// stands on the ground before the ground, so the ground's hidden pixels fail the depth test.
+TEST(StaticBatcherTest, WithinEachRangeTheHighestMembersComeFirst) {
+    DrawMesh land = boxAt({0, 0, 0}), road = boxAt({0, 0, 0}), house = boxAt({0, 0, 0}), lamp = boxAt({0, 0, 0});
+    land.world = at({0, -0.5f, 0}, {40, 1, 40});  // top at 0
+    road.world = at({0, -0.49f, 0}, {8, 1, 40});  // top at 0.01
+    house.world = at({5, 5, 5}, {6, 10, 6});      // top at 10
+    lamp.world = at({-5, 2, 0}, {0.2f, 4, 0.2f}); // top at 4, casts a shadow: in the range before
+    land.castShadows = road.castShadows = house.castShadows = false;
+    StaticBatch b = StaticBatcher::merge({&land, &road, &house, &lamp});
+    const MeshData& m = *b.mesh;
+    const size_t box = boxMesh(1)->indices.size();
+    // Each member's triangles are one run of `box` indices; its first vertex's height tells which.
+    auto topOfRun = [&](size_t run) {
+        float y = -1e9f;
+        for (size_t i = run * box; i < (run + 1) * box; ++i) y = std::max(y, m.positions[m.indices[i]].y);
+        return y;
+    };
+    ASSERT_EQ(m.indices.size(), 4 * box);
+    EXPECT_NEAR(topOfRun(0), 4, 1e-4f) << "the caster's range first";
+    EXPECT_NEAR(topOfRun(1), 10, 1e-4f);
+    EXPECT_NEAR(topOfRun(2), 0.01f, 1e-4f);
+    EXPECT_NEAR(topOfRun(3), 0, 1e-4f) << "the land last";
+    EXPECT_EQ(b.casterIndices, box);
+}
+
 TEST(StaticBatcherTest, StillMeshesMergeByBlockAndMaterialAndMoversStayLoose) {
     auto tex = std::make_shared<TextureData>();
     std::vector<DrawMesh> frame = {boxAt({1, 0, 1}), boxAt({3, 0, 2}), boxAt({1, 0, 200}),
@@ -120,6 +146,7 @@ TEST(StaticBatcherTest, MeshesLargerThanABlockShareABatchOfTheirOwn) {
     size_t large = 0;
     for (const StaticBatch* s : b.batches()) {
         const float width = s->boundsMax.x - s->boundsMin.x;
+        EXPECT_EQ(s->spansBlocks, s->members == 2) << "only the large ones' batch lies under the blocks";
         if (s->members == 2) {
             ++large;
             EXPECT_GT(width, 400);

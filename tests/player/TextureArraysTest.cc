@@ -126,6 +126,31 @@ TEST_F(TextureArraysDrawTest, ABlockOfDifferentSameSizeTexturesIsOneDraw) {
     EXPECT_EQ(drawn, 5);
 }
 
+// The quality's mip filter reaches every filtered array: one made before the level changed, and
+// one made after.
+TEST_F(TextureArraysDrawTest, TheQualitysMipFilterReachesEveryArray) {
+    auto minFilter = [&](int array) {
+        GLint v = 0;
+        glBindTexture(GL_TEXTURE_2D_ARRAY, renderer_->arrays().arrayId(array));
+        glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, &v);
+        return v;
+    };
+    RenderFrame f = frame();
+    f.meshes = {boxAhead(-4, solid(Color::red(), 16, 16))};
+    draw(f, 3);
+    ASSERT_EQ(renderer_->arrays().arrayCount(), 1u);
+    EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_LINEAR);
+    draw(f, 1);
+    EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_NEAREST) << "made before the change";
+    f.meshes.push_back(boxAhead(4, solid(Color::green(), 32, 32)));  // another size: a new array
+    draw(f, 1);
+    ASSERT_EQ(renderer_->arrays().arrayCount(), 2u);
+    EXPECT_EQ(minFilter(1), GL_LINEAR_MIPMAP_NEAREST) << "made after it";
+    draw(f, 2);
+    EXPECT_EQ(minFilter(0), GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(minFilter(1), GL_LINEAR_MIPMAP_LINEAR);
+}
+
 // A texture whose size is not a power of two keeps its own GL texture and batch, beside a block
 // drawn from an array; textures without mipmaps join arrays of their own.
 TEST_F(TextureArraysDrawTest, TexturesThatCannotJoinAnArrayStillDraw) {
