@@ -182,9 +182,9 @@ TEST_F(StaticBatchDrawTest, MergedBlocksInViewAreNeverCulled) {
 }
 
 // A merged block, and a moving mesh drawn on its own, draw their far versions from the quality's
-// far-detail distance on and in the mini-map (a held orthographic view in a corner), and never
-// in a main view at a level without one; a mover's far version is uploaded only once a view
-// needs it.
+// far-detail distance on, and never in a main view at a level without one; a mover draws its far
+// version over the mini-map's held picture however near; a mover's far version is uploaded only
+// once a view needs it.
 TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
     struct Case {
         float distance;
@@ -194,9 +194,9 @@ TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
         bool far;
     };
     const Case cases[] = {{20, 2, false, false, false}, {200, 2, false, false, true}, {70, 1, false, false, true},
-                          {70, 2, false, false, false}, {200, 5, false, false, false}, {20, 2, false, true, true},
-                          {20, 2, true, false, false},  {200, 2, true, false, true},   {70, 1, true, false, true},
-                          {70, 2, true, false, false},  {200, 5, true, false, false},  {20, 2, true, true, true}};
+                          {70, 2, false, false, false}, {200, 5, false, false, false}, {20, 2, true, false, false},
+                          {200, 2, true, false, true},  {70, 1, true, false, true},    {70, 2, true, false, false},
+                          {200, 5, true, false, false}, {20, 2, true, true, true}};
     const int64_t full = int64_t(boxMesh(1)->indices.size() / 3), farTriangles = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE("at " + std::to_string(int(c.distance)) + " m, quality " + std::to_string(c.quality) +
@@ -205,9 +205,12 @@ TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
         f.sun.shadows = false;
         f.cameras[0].position = {0, 0, -c.distance};
         f.cameras[0].farClip = 2000;
-        if (c.map) {
-            f.cameras[0].orthographic = true, f.cameras[0].orthographicSize = 2;
-            f.cameras[0].vx = f.cameras[0].vy = f.cameras[0].vw = f.cameras[0].vh = 0.5f;
+        if (c.map) {  // straight down from `distance` above, in the top-right quarter
+            DrawCamera& map = f.cameras[0];
+            map.orthographic = true, map.orthographicSize = 2;
+            map.position = {0, c.distance, 0};
+            map.rotation = Quaternion::euler(90, 0, 0);
+            map.vx = map.vy = map.vw = map.vh = 0.5f;
         }
         DrawMesh m = unlitBox({0, 0, 0}, 3);
         m.unlit = false;
@@ -219,7 +222,8 @@ TEST_F(StaticBatchDrawTest, FarMeshesDrawTheFarVersions) {
             draw(f, c.quality);
         }
         ASSERT_EQ(renderer_->stats().meshesDrawn, 1);
-        EXPECT_EQ(renderer_->stats().triangles, c.far ? farTriangles : full);
+        const int64_t picture = c.map ? 1 : 0;  // the held picture shown under the movers
+        EXPECT_EQ(renderer_->stats().triangles, (c.far ? farTriangles : full) + picture);
         if (c.moves) {
             EXPECT_EQ(renderer_->cache().meshUploads - uploads, 1) << "one version uploaded";
         }
