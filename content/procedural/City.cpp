@@ -23,10 +23,11 @@ TexturePtr texture(Params& p, const nlohmann::json& desc, const char* key) {
     }
 }
 
-MeshPtr finish(MeshBuilder& b, Params& p, TexturePtr tex) {
+MeshPtr finish(MeshBuilder& b, Params& p, TexturePtr tex, bool occluder = false) {
     p.finish();
     MeshData m = b.take(p.type());
     m.texture = std::move(tex);
+    m.occluder = occluder;
     return std::make_shared<const MeshData>(std::move(m));
 }
 
@@ -43,6 +44,10 @@ MeshPtr buildBuilding(const nlohmann::json& d) {
     if (const nlohmann::json* v = p.raw("litFraction")) tex["litFraction"] = *v;
     if (const nlohmann::json* v = p.raw("seed")) tex["seed"] = *v;
     TexturePtr windows = texture(p, tex, "wall");
+    // A closed box but for its floor: it hides what is behind it unless a colour lets it through.
+    bool opaque = true;
+    for (const char* k : {"wall", "glass", "lit"})
+        if (const nlohmann::json* v = p.raw(k)) opaque = opaque && parseColor(*v, p, k).a >= 1.0f;
 
     MeshBuilder b;
     float x = size.x * 0.5f, z = size.z * 0.5f, h = size.y;
@@ -61,7 +66,7 @@ MeshPtr buildBuilding(const nlohmann::json& d) {
     // The roof samples a spot of plain wall between the windows of the texture's top-left cell.
     Vector2 wallSpot{0.02f, 0.995f};
     b.quad({-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z}, wallSpot, wallSpot);
-    return finish(b, p, windows);
+    return finish(b, p, windows, opaque);
 }
 
 MeshPtr buildRoad(const nlohmann::json& d) {
