@@ -16,7 +16,6 @@
 #include "app/player/GlShaders.h"
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
-#include "app/player/OcclusionCuller.h"
 #include "app/player/StaticBatcher.h"
 #include "app/player/TextureArrays.h"
 #include "app/player/UiGeometry.h"
@@ -165,8 +164,6 @@ struct GlRenderer::Impl {
     FontAtlas font;
     GlStateCache gl;
     StaticBatcher batcher;
-    OcclusionCuller occlusion;
-    bool occlusionOn = true;
     RendererStats stats;
     GLuint white = 0, atlas = 0, shadowTex = 0, shadowFbo = 0, uiVao = 0, uiVbo = 0, particleVao = 0,
            particleVbo = 0;
@@ -241,7 +238,6 @@ struct GlRenderer::Impl {
     void drawTexture(GLuint texture, GLint filter);
     void collectVisible(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view,
                         bool farView);
-    bool drawOccluders(const DrawCamera& cam, const CameraView& view);
     void setMeshCameraUniforms(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam,
                                const CameraView& view);
     void meshPass(bool transparent);
@@ -618,13 +614,9 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         }
         add(&m, nullptr, g, c, m.color.a < 0.999f);
     }
-    // A perspective view of the whole viewport leaves out what the drawn batches' buildings hide.
-    const bool occlude = occlusionOn && !farView && !cam.orthographic && drawOccluders(cam, view);
     for (const StaticBatch* b : batcher.batches()) {
         if (!inMask(b->layer)) continue;
-        bool culled = !view.frustum.intersectsBox(b->boundsMin, b->boundsMax);
-        if (!culled && occlude && occlusion.hidden(b->boundsMin, b->boundsMax)) culled = true, ++stats.batchesOccluded;
-        if (culled) {
+        if (!view.frustum.intersectsBox(b->boundsMin, b->boundsMax)) {
             stats.meshesCulled += int(b->members);
             cache.keep(b->texture, frameNo);
             continue;
@@ -636,16 +628,6 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
         if (a.cutout != b.cutout) return !a.cutout;
         return a.transparent ? a.distance > b.distance : a.distance < b.distance;
     });
-}
-
-// The occluders of the batches this camera draws into the occlusion buffer; false when none covered anything.
-bool GlRenderer::Impl::drawOccluders(const DrawCamera& cam, const CameraView& view) {
-    occlusion.begin(view.viewProj, cam.position);
-    bool any = false;
-    for (const StaticBatch* b : batcher.batches())
-        if (!(b->layer >= 0 && b->layer < 32 && !(cam.cullingMask & (1u << b->layer))))
-            for (const OccluderShape& s : b->occluders) any = occlusion.draw(s) || any;
-    return any;
 }
 
 // The camera's view and fog into both mesh programs.
@@ -945,7 +927,6 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     Impl& r = *impl_;
     r.waitForLastFrame();
     r.stats = RendererStats{};
-    r.occlusionOn = occlusionCulling;
     ++r.frameNo;
     width = std::max(width, 1), height = std::max(height, 1);
     // Multisampling resolves at the same size, so a multisampled level renders at full resolution.

@@ -33,7 +33,6 @@ struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
     int drawCalls = 0;
     int64_t triangles = 0;  // every pass's, the shadow map's included
-    int batchesOccluded = 0;  // merged blocks a perspective camera left out as hidden behind buildings
     int meshShadowTaps = 0;  // shadow-map taps per pixel of the mesh programs drawn with: 0, 1 or 4
     bool meshFog = false;    // whether they fog
 };
@@ -69,9 +68,6 @@ public:
     const TextureArrays& arrays() const;
     // Frames a cached mesh or texture may go unused before its GPU copy is freed.
     int evictAfterFrames = 600;
-    // Perspective cameras leave out the merged blocks hidden behind the city's buildings
-    // (OcclusionCuller): the same picture with fewer triangles.
-    bool occlusionCulling = true;
 
 private:
     struct Impl;

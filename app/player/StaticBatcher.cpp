@@ -52,29 +52,6 @@ uint64_t poseHash(const DrawMesh& m) {
 
 bool castsShadow(const DrawMesh& m) { return m.castShadows && !m.unlit; }
 
-// A member hides what is behind it where its mesh says so, it looks the same in far views (it has
-// no far version) and its texture is the mesh's own (a material's texture may be see-through).
-bool occludes(const DrawMesh& m) { return m.mesh->occluder && !m.mesh->far && m.texture == m.mesh->texture; }
-
-// The member's shape in world space, its corners shared by the triangles that meet there.
-OccluderShape occluderShape(const DrawMesh& d) {
-    const MeshData& m = *d.mesh;
-    OccluderShape s;
-    std::vector<uint32_t> corner(m.positions.size());
-    for (size_t i = 0; i < m.positions.size(); ++i) {
-        const Vector3 p = d.world.multiplyPoint(m.positions[i]);
-        auto same = std::find(s.corners.begin(), s.corners.end(), p);
-        corner[i] = uint32_t(same - s.corners.begin());
-        if (same == s.corners.end()) s.corners.push_back(p);
-    }
-    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-        if (m.indices[i] < corner.size() && m.indices[i + 1] < corner.size() && m.indices[i + 2] < corner.size())
-            s.triangles.insert(s.triangles.end(),
-                               {corner[m.indices[i]], corner[m.indices[i + 1]], corner[m.indices[i + 2]]});
-    s.computeBounds();
-    return s;
-}
-
 bool mergeable(const DrawMesh& m) {
     return m.mesh && !m.mesh->positions.empty() && !m.mesh->indices.empty() && m.color.a >= 0.999f;
 }
@@ -142,7 +119,6 @@ StaticBatch StaticBatcher::merge(const std::vector<const DrawMesh*>& members,
             if (m.indices[i] < n && m.indices[i + 1] < n && m.indices[i + 2] < n)
                 out->indices.insert(out->indices.end(),
                                     {base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]});
-        if (!farCopy && occludes(*d)) b.occluders.push_back(occluderShape(*d));
         if (!farCopy && castsShadow(*d)) b.casterIndices = out->indices.size();
         if (!farCopy) b.nearIndices = out->indices.size();
     }

@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/player/OcclusionCuller.h"
 #include "engine/render/RenderFrame.h"
 
 namespace pv {
@@ -41,9 +40,6 @@ struct StaticBatch {
     float radius = 0;
     Vector3 boundsMin, boundsMax;  // world space
     size_t members = 0;  // meshes merged into it
-    // The members that hide what is behind them (MeshData::occluder, drawn with their own
-    // texture), in world space: drawn whenever the batch is, in near and far views alike.
-    std::vector<OccluderShape> occluders;
 };
 
 class StaticBatcher {

@@ -23,11 +23,10 @@ TexturePtr texture(Params& p, const nlohmann::json& desc, const char* key) {
     }
 }
 
-MeshPtr finish(MeshBuilder& b, Params& p, TexturePtr tex, bool occluder = false) {
+MeshPtr finish(MeshBuilder& b, Params& p, TexturePtr tex) {
     p.finish();
     MeshData m = b.take(p.type());
     m.texture = std::move(tex);
-    m.occluder = occluder;
     return std::make_shared<const MeshData>(std::move(m));
 }
 
@@ -44,10 +43,6 @@ MeshPtr buildBuilding(const nlohmann::json& d) {
     if (const nlohmann::json* v = p.raw("litFraction")) tex["litFraction"] = *v;
     if (const nlohmann::json* v = p.raw("seed")) tex["seed"] = *v;
     TexturePtr windows = texture(p, tex, "wall");
-    // A closed box but for its floor: it hides what is behind it unless a colour lets it through.
-    bool opaque = true;
-    for (const char* k : {"wall", "glass", "lit"})
-        if (const nlohmann::json* v = p.raw(k)) opaque = opaque && parseColor(*v, p, k).a >= 1.0f;
 
     MeshBuilder b;
     float x = size.x * 0.5f, z = size.z * 0.5f, h = size.y;
@@ -66,7 +61,7 @@ MeshPtr buildBuilding(const nlohmann::json& d) {
     // The roof samples a spot of plain wall between the windows of the texture's top-left cell.
     Vector2 wallSpot{0.02f, 0.995f};
     b.quad({-x, h, -z}, {-x, h, z}, {x, h, z}, {x, h, -z}, wallSpot, wallSpot);
-    return finish(b, p, windows, opaque);
+    return finish(b, p, windows);
 }
 
 MeshPtr buildRoad(const nlohmann::json& d) {

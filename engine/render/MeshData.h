@@ -25,9 +25,6 @@ struct MeshData {
     // The same shape in fewer triangles, drawn where the full one would be a few pixels (far
     // away, the mini-map); null when the mesh has none.
     std::shared_ptr<const MeshData> far;
-    // The triangles enclose a convex solid (open at most underneath, where it stands on the ground)
-    // that its own texture paints wholly opaque: drawn with that texture, it hides what is behind it.
-    bool occluder = false;
     // Bumped whenever the data changes so the renderer re-uploads it.
     uint32_t version = 1;
     void computeBounds();
