@@ -194,8 +194,8 @@ struct GlRenderer::Impl {
     Target scene, final;
     // A small camera looking straight down (a mini-map) shows a held picture of what stands still,
     // drawn around it north-up and turned to its heading each frame (see HeldMap.h). The next one
-    // is drawn multisampled, a strip a frame, and resolved into the one shown (colour and depth,
-    // both textures: the depth is read as it is shown).
+    // is drawn into `heldDrawing`, a strip a frame, and copied into the one shown (colour and
+    // depth, both textures: the depth is read as it is shown).
     struct HeldPicture {
         GLuint fbo = 0, color = 0, depth = 0;
         int size = 0;
@@ -298,7 +298,10 @@ struct GlRenderer::Impl {
     void drawTexture(GLuint texture, GLint filter);
     void collectVisible(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                         const CameraView& view, bool farView);
-    static float fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam);
+    struct FogRange {
+        float start, end;
+    };
+    static FogRange fogOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam);
     void setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view);
     void meshPass(bool transparent);
     void particlePass(const RenderFrame& f, const RenderQuality& q, const DrawCamera& cam, const CameraView& view);
@@ -309,7 +312,7 @@ struct GlRenderer::Impl {
     bool buildPrograms(std::string* error);
     MeshProgram* meshProgram(const MeshFeatures& k);
     const MeshProgram* useMeshProgram(int index);
-    void pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q);
+    void setMeshFeatures(const RenderFrame& f, const FrameLight& light, const RenderQuality& q);
     struct Attribute {
         GLint size;  // floats
         size_t offset;
@@ -655,10 +658,10 @@ void GlRenderer::Impl::drawHeldMap(const RenderFrame& f, const RenderQuality& q,
     glUniform2f(heldDepthToY, cam.position.y - cam.nearClip, depthRange);
     glUniform3f(heldCamPos, cam.position.x, cam.position.y, cam.position.z);
     glUniform3f(heldFogColor, f.fogColor.r, f.fogColor.g, f.fogColor.b);
-    // The fog a camera looking straight down has (see setMeshCameraUniforms).
-    const float fogStart = std::min(f.fogStart, f.fogEnd * 0.6f);
+    // The fog the mesh programs give this camera (see fogOf).
+    const FogRange fog = fogOf(f, light, cam);
     if (f.fog)
-        glUniform2f(heldFog, fogStart, 1.0f / std::max(f.fogEnd - fogStart, 0.001f));
+        glUniform2f(heldFog, fog.start, 1.0f / std::max(fog.end - fog.start, 0.001f));
     else
         glUniform2f(heldFog, 0, 0);
     glActiveTexture(GL_TEXTURE3);
@@ -750,7 +753,7 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
     visible.clear();
     // Fog starts at this distance: nothing nearer is fogged. Outside the shadow map's box every
     // pixel is lit.
-    const float fogStart = fogStartOf(f, light, cam);
+    const float fogStart = fogOf(f, light, cam).start;
     auto needs = [&](Visible& v, Vector3 lo, Vector3 hi) {
         const Vector3 p = cam.position;
         const float dx = std::max(std::fabs(p.x - lo.x), std::fabs(p.x - hi.x)),
@@ -830,11 +833,14 @@ void GlRenderer::Impl::collectVisible(const RenderFrame& f, const RenderQuality&
 
 // Fog is distance along the view: a camera looking straight down fogs by the scene's own
 // distances, whatever the quality's draw distance.
-float GlRenderer::Impl::fogStartOf(const RenderFrame& f, const FrameLight& light, const DrawCamera& cam) {
-    return cam.orthographic ? std::min(f.fogStart, f.fogEnd * 0.6f) : light.fogStart;
+GlRenderer::Impl::FogRange GlRenderer::Impl::fogOf(const RenderFrame& f, const FrameLight& light,
+                                                   const DrawCamera& cam) {
+    if (cam.orthographic) return {std::min(f.fogStart, f.fogEnd * 0.6f), f.fogEnd};
+    return {light.fogStart, light.fogEnd};
 }
 
-// The camera's view and fog into every mesh program of the frame.
+// The camera pass the mesh programs' view and fog come from (set into each program as it is
+// first used, see useMeshProgram).
 void GlRenderer::Impl::setMeshCameraUniforms(const DrawCamera& cam, const CameraView& view) {
     meshCamera = &cam, meshView = view;
     ++cameraPass;
@@ -864,11 +870,10 @@ const MeshProgram* GlRenderer::Impl::useMeshProgram(int index) {
     }
     if (p->cameraSet != cameraPass) {
         const DrawCamera& cam = *meshCamera;
-        const float fogEnd = cam.orthographic ? meshFrame->fogEnd : meshLight.fogEnd;
-        const float fogStart = fogStartOf(*meshFrame, meshLight, cam);
+        const FogRange fog = fogOf(*meshFrame, meshLight, cam);
         glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, meshView.viewProj.m);
         glUniform3f(mu.camPos, cam.position.x, cam.position.y, cam.position.z);
-        glUniform2f(mu.fog, fogStart, 1.0f / std::max(fogEnd - fogStart, 0.001f));
+        glUniform2f(mu.fog, fog.start, 1.0f / std::max(fog.end - fog.start, 0.001f));
         p->cameraSet = cameraPass;
     }
     return p;
@@ -1097,7 +1102,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(const MeshFeatures& k) {
 }
 
 // This frame's mesh features: shadow taps by what the shadow pass drew, fog by the scene.
-void GlRenderer::Impl::pickMeshPrograms(const RenderFrame& f, const FrameLight& light, const RenderQuality& q) {
+void GlRenderer::Impl::setMeshFeatures(const RenderFrame& f, const FrameLight& light, const RenderQuality& q) {
     MeshFeatures& k = frameFeatures;
     k.shadows = light.shadows ? (q.softShadows ? 2 : 1) : 0;
     k.fog = f.fog;
@@ -1205,7 +1210,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     r.gl.apply(kFrameClear);
     r.gl.clear(true, true);
     r.arrays.setMipmapFilter(q.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    r.pickMeshPrograms(frame, light, q);
+    r.setMeshFeatures(frame, light, q);
     r.setMeshFrameUniforms(frame, light);
     for (const DrawCamera* cam : r.cameras) r.drawCamera(frame, q, light, *cam, sw, sh);
     if (separateScene) r.resolveScene(samples, sw, sh, width, height);

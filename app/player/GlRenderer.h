@@ -34,8 +34,10 @@ struct RendererStats {
     int meshesDrawn = 0, meshesCulled = 0, shadowCasters = 0, particlesDrawn = 0, uiElements = 0;
     int drawCalls = 0;
     int64_t triangles = 0;  // every pass's, the shadow map's included
-    int meshShadowTaps = 0;  // shadow-map taps per pixel of the mesh programs drawn with: 0, 1 or 4
-    bool meshFog = false;    // whether they fog
+    // The frame's mesh programs: shadow-map taps per pixel (0, 1 or 4) and whether they fog. A
+    // draw no shadow or fog reaches uses a program without them.
+    int meshShadowTaps = 0;
+    bool meshFog = false;
 };
 
 class GlRenderer {

@@ -24,14 +24,14 @@ uint64_t mixPointer(uint64_t h, const void* p) {
     return mix(h, uint64_t(reinterpret_cast<uintptr_t>(p)));
 }
 
-// What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
-// An array's batch holds lit and unlit, casting and non-casting members alike.
 // True for a mesh larger than a block (a street across the city, the shore, the land under it all).
 bool spansBlocks(const DrawMesh& m, float blockSize) {
     const MeshData& d = *m.mesh;
     return (d.boundsMax - d.boundsMin).magnitude() * maxScale(m.world) > blockSize;
 }
 
+// What a batch shares: texture (or texture array), lighting, shadow casting, layer and block.
+// An array's batch holds lit and unlit, casting and non-casting members alike.
 uint64_t groupKey(const DrawMesh& m, TextureSlot slot, float blockSize) {
     uint64_t h = slot.array >= 0 ? mix(1, uint64_t(slot.array))
                                  : mix(mixPointer(0, m.texture.get()), uint64_t(m.unlit) | uint64_t(m.castShadows) << 1);
