@@ -140,6 +140,36 @@ GLenum TextureArrays::arrayFormat(int array) const {
                                                                                      : GLenum(0);
 }
 
+std::vector<uint16_t> TextureArrays::toRgb565Dithered(const uint8_t* rgba, int w, int h) {
+    std::vector<uint16_t> out(size_t(w) * size_t(h));
+    // Floyd-Steinberg in 1/16ths of a level; rows and error wrap round, as the texture repeats.
+    std::vector<int> err(size_t(w) * 3 * 2, 0);
+    const int steps[3] = {31, 63, 31};
+    for (int y = 0; y < h; ++y) {
+        int* cur = &err[size_t(y & 1) * size_t(w) * 3];
+        int* next = &err[size_t((y + 1) & 1) * size_t(w) * 3];
+        std::fill(next, next + size_t(w) * 3, 0);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = rgba + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            unsigned q[3];
+            for (int c = 0; c < 3; ++c) {
+                const int want = p[c] * 16 + cur[size_t(x) * 3 + size_t(c)];  // 1/16 level
+                const int s = std::clamp((want * steps[c] + 255 * 8) / (255 * 16), 0, steps[c]);
+                q[c] = unsigned(s);
+                const int e = want - s * 255 * 16 / steps[c];
+                const size_t l = size_t((x + w - 1) % w) * 3 + size_t(c), r = size_t((x + 1) % w) * 3 + size_t(c),
+                             m = size_t(x) * 3 + size_t(c);
+                cur[r] += e * 7 / 16;
+                next[l] += e * 3 / 16;
+                next[m] += e * 5 / 16;
+                next[r] += e / 16;
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = uint16_t(q[0] << 11 | q[1] << 5 | q[2]);
+        }
+    }
+    return out;
+}
+
 std::vector<uint16_t> TextureArrays::toRgb565(const uint8_t* rgba, size_t texels) {
     std::vector<uint16_t> out(texels);
     for (size_t i = 0; i < texels; ++i) {
@@ -270,7 +300,8 @@ bool TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool&
     // texture's), then stored in the array's format: a 16-bit level rounds those texels.
     auto put = [&](int level, int w, int h, const uint8_t* texels) {
         if (a.format == GL_RGB565) {
-            const std::vector<uint16_t> packed = toRgb565(texels, size_t(w) * size_t(h));
+            const std::vector<uint16_t> packed =
+                t.dither16Bit ? toRgb565Dithered(texels, w, h) : toRgb565(texels, size_t(w) * size_t(h));
             glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                             packed.data());
         } else {

@@ -58,6 +58,8 @@ public:
     GLenum arrayFormat(int array) const;
     // Packs RGBA8 texels into RGB565, each channel rounded to the nearest step (alpha dropped).
     static std::vector<uint16_t> toRgb565(const uint8_t* rgba, size_t texels);
+    // The same, each texel's rounding passed on to its neighbours, so an area keeps its mean.
+    static std::vector<uint16_t> toRgb565Dithered(const uint8_t* rgba, int w, int h);
 
     size_t arrayCount() const { return arrays_.size(); }
     size_t placedCount() const { return entries_.size(); }

@@ -21,15 +21,15 @@ Color hex(const char* s) {
 
 // Every description is read and checked now, so a bad one fails the scene's load; the pixels are
 // painted the first time something reads them (a headless run that never draws never pays).
-// `fits16Bit` (see TextureData): the flat colours, stripes, checks, window grids and model atlases
-// say so; the ground's faint noise (asphalt, lanes, pavement, grass, water) and gradients band in
-// 16 bits and do not.
+// `fits16Bit` and `dither16Bit` (see TextureData): the flat colours, stripes, checks, window grids
+// and model atlases fit 16-bit colour as they are; the ground's faint noise (asphalt, lanes,
+// pavement, grass, water) bands in 16 bits unless dithered; gradients keep 8 bits.
 TexturePtr lazy(Params& p, int defW, int defH, bool repeat, std::function<void(Image&)> paint,
-                bool fits16Bit = false) {
+                bool fits16Bit = false, bool dither16Bit = false) {
     int w = p.integer("width", defW, 1, 4096);
     int h = p.integer("height", defH, 1, 4096);
     p.finish();
-    return lazyTexture(p.type(), w, h, repeat, std::move(paint), fits16Bit);
+    return lazyTexture(p.type(), w, h, repeat, std::move(paint), fits16Bit, dither16Bit);
 }
 
 float fract(float x) {
@@ -146,7 +146,7 @@ const bool regLanes = Assets::registerTexture("lanes", [](const nlohmann::json& 
             }
             img.at(x, y) = c;
         });
-    });
+    }, true, true);
 });
 
 const bool regAsphalt = Assets::registerTexture("asphalt", [](const nlohmann::json& d) {
@@ -163,7 +163,7 @@ const bool regAsphalt = Assets::registerTexture("asphalt", [](const nlohmann::js
             float speck = fine > 0.97f ? 0.25f : 0.0f;
             img.at(x, y) = shade(color, 1 + grain * (broad - 0.5f) + grain * 0.5f * (fine - 0.5f) + speck);
         });
-    });
+    }, true, true);
 });
 
 const bool regPavement = Assets::registerTexture("pavement", [](const nlohmann::json& d) {
@@ -184,7 +184,7 @@ const bool regPavement = Assets::registerTexture("pavement", [](const nlohmann::
             Color c = shade(color, tint * grain);
             img.at(x, y) = Color::lerp(joint, c, Mathf::clamp01(distPx - 1.0f));
         });
-    });
+    }, true, true);
 });
 
 const bool regGrass = Assets::registerTexture("grass", [](const nlohmann::json& d) {
@@ -201,7 +201,7 @@ const bool regGrass = Assets::registerTexture("grass", [](const nlohmann::json& 
             c.g = std::min(1.0f, c.g + 0.05f * (broad - 0.5f));
             img.at(x, y) = c;
         });
-    });
+    }, true, true);
 });
 
 const bool regWater = Assets::registerTexture("water", [](const nlohmann::json& d) {
@@ -220,7 +220,7 @@ const bool regWater = Assets::registerTexture("water", [](const nlohmann::json& 
             Color c = shade(color, 0.9f + 0.08f * w);
             img.at(x, y) = Color::lerp(c, highlight, crest * 0.7f);
         });
-    });
+    }, true, true);
 });
 
 // --- model atlases --------------------------------------------------------------------------------

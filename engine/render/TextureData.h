@@ -26,6 +26,8 @@ struct TextureData {
     // edges, no faint gradients or low-contrast grain (those band). A renderer may store such a
     // texture in half the memory.
     bool fits16Bit = false;
+    // Fits 16-bit colour once its rounding is spread over neighbouring texels (dithered): fine grain.
+    bool dither16Bit = false;
     // Nine-slice insets in pixels (left, top, right, bottom): a UI image drawn larger or smaller
     // than the sprite keeps these edges at their size and stretches only the middle. All zero: the
     // whole sprite stretches.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "app/player/GlRenderer.h"
 #include "app/player/StaticBatcher.h"
@@ -283,8 +285,11 @@ TEST_P(TextureArraysGrowTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
     renderer_->evictAfterFrames = 600;
     SCOPED_TRACE("the first back, merged");
     expectColours(back, xs, colours);
-    for (size_t i = 0; i < arrays.arrayCount(); ++i)
-        if (arrays.arrayId(int(i))) EXPECT_EQ(arrays.arrayFormat(int(i)), fits16Bit ? GLenum(GL_RGB565) : GLenum(GL_RGBA8));
+    for (size_t i = 0; i < arrays.arrayCount(); ++i) {
+        if (arrays.arrayId(int(i))) {
+            EXPECT_EQ(arrays.arrayFormat(int(i)), fits16Bit ? GLenum(GL_RGB565) : GLenum(GL_RGBA8));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextureArraysGrowTest, ::testing::Values(false, true),
@@ -302,6 +307,31 @@ TEST(TextureArraysRgb565Test, ChannelsRoundToTheNearestStep) {
     for (const Case& c : cases) {
         const uint8_t texel[4] = {c.r, c.g, c.b, 17};
         EXPECT_EQ(TextureArrays::toRgb565(texel, 1)[0], c.packed) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
+// Dithered, a flat area keeps its mean to within half a level where plain rounding moves it up to
+// half a step (4 levels), and every texel stays on one of the two steps either side of its colour.
+TEST(TextureArraysRgb565Test, DitheringKeepsAnAreasMeanColour) {
+    const std::vector<std::array<uint8_t, 3>> colours = {{4, 2, 251}, {59, 59, 59}, {128, 200, 17}};
+    const int w = 32, h = 16;
+    for (const auto& c : colours) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+        const std::vector<uint16_t> out = TextureArrays::toRgb565Dithered(rgba.data(), w, h);
+        ASSERT_EQ(out.size(), size_t(w * h));
+        const int shift[3] = {11, 5, 0}, steps[3] = {31, 63, 31};
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0;
+            for (uint16_t t : out) {
+                const int s = (t >> shift[k]) & steps[k];
+                const double v = s * 255.0 / steps[k];
+                EXPECT_LT(std::fabs(v - c[size_t(k)]), 255.0 / steps[k] + 1e-9) << "channel " << k;
+                sum += v;
+            }
+            EXPECT_NEAR(sum / double(w * h), c[size_t(k)], 0.5) << int(c[0]) << "," << int(c[1]) << "," << int(c[2])
+                                                                 << " channel " << k;
+        }
     }
 }
 
