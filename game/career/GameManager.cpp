@@ -70,7 +70,10 @@ void GameManager::onStart() {
         AudioListener::volume = abcc;
         time().timeScale = 1;
         Instance = this;
+        // A store that never chose a level (the scene opened directly, not from the menu) plays
+        // the first, and keeps it, so that completing it and the next button count on from 1.
         int level = Keys::Level.get(*this);
+        if (level == IntKey::missing) Keys::Level.set(store(), level = 1);
         LevelText->text = std::to_string(level);
         Levels[level - 1]->setActive(true);
         SceneObject& bus = *Cars[Keys::Cars.get(*this)];

@@ -85,6 +85,8 @@ void Gamemanager::onStart() {
         time().timeScale = 1;
         player[Keys::Cars.get(*this)]->setActive(true);
         level = Keys::Parking.get(*this);
+        // Opened directly on a store that never chose a level: the first one, kept (see career).
+        if (level == IntKey::missing) Keys::Parking.set(store(), level = 1);
         leverNum->text = std::to_string(level);
         levelGameobj[level - 1]->setActive(true);
         float curVol = Keys::CurVol.get(*this);

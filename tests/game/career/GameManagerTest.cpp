@@ -48,6 +48,17 @@ TEST_F(GameManagerTest, SceneStartShowsTheStoredLevelAndBusOnItsStartPose) {
     }
 }
 
+// The career scene opened directly on a fresh store: no level was ever chosen.
+TEST_F(GameManagerTest, AStoreWithoutALevelPlaysTheFirstAndKeepsIt) {
+    load(0);
+    EXPECT_EQ(gm->LevelText->text, "1");
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(shown("Level" + std::to_string(i)), i == 1) << i;
+    EXPECT_TRUE(shown("Instructions/Page1"));
+    EXPECT_EQ(store().GetInt("Level"), 1);
+    gm->orignalNext();
+    EXPECT_EQ(store().GetInt("Level"), 2);
+}
+
 TEST_F(GameManagerTest, FadeInHidesAfterTheClipAndInstructionsStartTheDrive) {
     load(2);
     app.run(1.4);

@@ -161,6 +161,15 @@ TEST_F(ParkingTest, SceneStartShowsTheLevelAndTheBusAndAppliesVolumes) {
     EXPECT_FLOAT_EQ(AudioListener::volume, 0.8f);
 }
 
+// The parking scene opened directly on a fresh store: no level was ever chosen.
+TEST_F(ParkingTest, AStoreWithoutALevelPlaysTheFirstAndKeepsIt) {
+    load(0);
+    EXPECT_EQ(manager->level, 1);
+    EXPECT_EQ(manager->leverNum->text, "1");
+    EXPECT_TRUE(app.engine().findPath("Level1")->activeSelf());
+    EXPECT_EQ(app.engine().store().GetInt("Parking"), 1);
+}
+
 TEST_F(ParkingTest, LevelOutsideTheListShowsTheBusButNoLevel) {
     load(7);
     EXPECT_TRUE(manager->player[0]->activeSelf());
