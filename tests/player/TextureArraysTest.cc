@@ -88,6 +88,15 @@ TEST(TextureArraysBatchTest, MeshesOfOneArrayMergeIntoOneBatchWithTheirLayersPer
 
 class TextureArraysDrawTest : public GlFixture {
 protected:
+    // Each test starts with no arrays made (their count and formats are checked): a renderer of its own.
+    void SetUp() override {
+        GlFixture::SetUp();
+        if (IsSkipped()) return;
+        delete renderer_;
+        renderer_ = new GlRenderer;
+        std::string error;
+        ASSERT_TRUE(renderer_->init(&error, &fontWarning_)) << error;
+    }
     // The camera at x = 10, so boxes 20 m ahead and up to 10 m to either side are in one 64 m block.
     static RenderFrame frame() {
         RenderFrame f = emptyFrame(160, 120);
