@@ -69,6 +69,9 @@ public:
     // A small camera looking straight down (the mini-map) shows a held picture of what stands still
     // with what moves drawn over it (HeldMap.h); off, it is drawn as any other camera.
     bool holdsMiniMaps = true;
+    // The sun's shadow map is a copy of a held map of what stands still with what moves drawn over
+    // it (HeldShadow.h); off, every caster is drawn into it every frame.
+    bool holdsShadows = true;
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
     const TextureArrays& arrays() const;
