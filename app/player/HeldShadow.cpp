@@ -85,23 +85,27 @@ float HeldShadow::depthShift(int mapSize) {
     return kCompareBias * (1 - direct / held);
 }
 
+HeldShadow::Entries HeldShadow::entriesOf(const std::vector<const StaticBatch*>& batches) {
+    Entries e;
+    e.reserve(batches.size());
+    for (const StaticBatch* b : batches) e.push_back({b->mesh, b->members});
+    std::sort(e.begin(), e.end(), [](const Entry& x, const Entry& y) { return x.mesh.owner_before(y.mesh); });
+    return e;
+}
+
+bool HeldShadow::contains(const Entries& in, const std::weak_ptr<const MeshData>& mesh) {
+    auto it = std::lower_bound(in.begin(), in.end(), mesh,
+                               [](const Entry& e, const std::weak_ptr<const MeshData>& m) { return e.mesh.owner_before(m); });
+    return it != in.end() && !mesh.owner_before(it->mesh);
+}
+
 HeldShadow::Held HeldShadow::Held::begin(Vector3 toSun, int mapSize, Vector3 focus,
                                          const std::vector<const StaticBatch*>& current) {
     Held h;
     h.valid = true;
     h.box = boxAround(toSun, mapSize, focus);
-    for (const StaticBatch* b : current) {
-        h.batches.emplace_back(b->mesh.get(), b->mesh);
-        h.members += b->members;
-    }
-    std::sort(h.batches.begin(), h.batches.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    h.batches = entriesOf(current);
     return h;
-}
-
-bool HeldShadow::Held::holds(const StaticBatch& b) const {
-    auto it = std::lower_bound(batches.begin(), batches.end(), b.mesh.get(),
-                               [](const auto& e, const MeshData* m) { return e.first < m; });
-    return it != batches.end() && it->first == b.mesh.get() && !it->second.expired();
 }
 
 bool HeldShadow::Held::fits(Vector3 toSun, int mapSize, Vector3 focus) const {
@@ -111,27 +115,25 @@ bool HeldShadow::Held::fits(Vector3 toSun, int mapSize, Vector3 focus) const {
 HeldShadow::Step HeldShadow::plan(Vector3 toSun, int mapSize, Vector3 focus,
                                   const std::vector<const StaticBatch*>& batches, bool drawnLastFrame) {
     Step s;
-    // The batches against the shown map: those it holds that are still drawn, and the members of
-    // those it holds that are gone against those of the batches it does not hold. A batch is
-    // rebuilt whenever a member joins or leaves it: a join leaves the rebuilt batch with more
-    // members than the one gone (drawn over the held map, which had the rest: right), a leave with
-    // fewer (the held map still shows the leaver's shadow where it stood: drawn again at once).
-    size_t held = 0, heldMembers = 0, newMembers = 0, nextHeld = 0;
-    for (const StaticBatch* b : batches) {
-        if (shown_.holds(*b)) {
-            ++held;
-            heldMembers += b->members;
-        } else {
-            newMembers += b->members;
-        }
-        nextHeld += next_.holds(*b);
+    // This frame's batches against last frame's. A batch is rebuilt whenever a member joins or
+    // leaves it: a join brings a batch of more members than the one gone (drawn over the held
+    // map, which has the rest: right), a leave one of fewer (the held map would still show the
+    // leaver's shadow where it stood). Fewer members than went out of a held map: drawn again.
+    Entries now = entriesOf(batches);
+    size_t added = 0, goneShown = 0, goneNext = 0;
+    for (const Entry& e : now)
+        if (!contains(last_, e.mesh)) added += e.members;
+    for (const Entry& e : last_) {
+        if (contains(now, e.mesh)) continue;
+        if (contains(shown_.batches, e.mesh)) goneShown += e.members;
+        if (contains(next_.batches, e.mesh)) goneNext += e.members;
     }
-    const size_t goneMembers = shown_.members - std::min(shown_.members, heldMembers);
-    const bool memberLeft = held < shown_.batches.size() && goneMembers > newMembers;
+    last_ = std::move(now);
+    const bool memberLeft = goneShown > added;
+    size_t held = 0;
+    for (const StaticBatch* b : batches) held += shown_.holds(*b);
     const bool otherScene = !shown_.batches.empty() && held == 0;
-    // The next map begun before a batch it holds went may miss a leaver's move: begun again.
-    if (next_.valid && nextHeld < next_.batches.size()) next_ = Held{};
-    if (next_.valid && !next_.fits(toSun, mapSize, focus)) next_ = Held{};
+    if (next_.valid && (goneNext > added || !next_.fits(toSun, mapSize, focus))) next_ = Held{};
     if (!drawnLastFrame || memberLeft || otherScene || !shown_.fits(toSun, mapSize, focus)) {
         if (drawnLastFrame && !memberLeft && !otherScene && next_.valid) {
             // Moved faster than the margin: the rest of the next map now.

@@ -91,21 +91,29 @@ public:
         return s.wholeNow || s.completes ? shown_.holds(b) : next_.holds(b);
     }
     const HeldShadowBox& shownBox() const { return shown_.box; }
-    void reset() { shown_ = next_ = Held{}; }
+    void reset() { shown_ = next_ = Held{}, last_.clear(); }
 
 private:
+    // A batch by its mesh's ownership (a freed mesh's is never taken for a new one at its
+    // address, and is still told apart once freed), with its members.
+    struct Entry {
+        std::weak_ptr<const MeshData> mesh;
+        size_t members = 0;
+    };
+    using Entries = std::vector<Entry>;  // sorted by ownership
+    static Entries entriesOf(const std::vector<const StaticBatch*>& batches);
+    static bool contains(const Entries& in, const std::weak_ptr<const MeshData>& mesh);
     struct Held {
         bool valid = false;
         HeldShadowBox box;
         int nextStrip = 0;
-        size_t members = 0;  // of its batches, together
-        // The batches there when it was begun; a weak handle tells a freed-and-reused address apart.
-        std::vector<std::pair<const MeshData*, std::weak_ptr<const MeshData>>> batches;
+        Entries batches;  // there when it was begun
         static Held begin(Vector3 toSun, int mapSize, Vector3 focus, const std::vector<const StaticBatch*>& current);
-        bool holds(const StaticBatch& b) const;
+        bool holds(const StaticBatch& b) const { return contains(batches, b.mesh); }
         bool fits(Vector3 toSun, int mapSize, Vector3 focus) const;
     };
     Held shown_, next_;
+    Entries last_;  // last frame's batches
 };
 
 }  // namespace pv
