@@ -500,6 +500,15 @@ Matrix4 GlRenderer::Impl::sunViewProjection(const RenderQuality& q, Vector3 toSu
     return orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, HeldShadow::sunUp(toSun));
 }
 
+// World to the shadow map's texture space (0..1, depth shifted by `depthShift`) from its clip space.
+static Matrix4 shadowTextureMatrix(const Matrix4& lightVp, float depthShift) {
+    Matrix4 bias;
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = 0.5f;
+    bias.m[14] = 0.5f + depthShift;
+    return bias * lightVp;
+}
+
 void GlRenderer::Impl::castShadow(const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
     glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
     glBindVertexArray(g.vao);
@@ -551,10 +560,7 @@ void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, 
     gl.program(depth.id());
     castLoose(f, lightVp, lf);
     for (const StaticBatch* b : batcher.batches()) castBatch(*b, lightVp, lf);
-    Matrix4 bias;
-    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
-    light.shadowMat = bias * lightVp;
+    light.shadowMat = shadowTextureMatrix(lightVp, 0);
     light.shadowBox = lf;
 }
 
@@ -606,11 +612,7 @@ void GlRenderer::Impl::heldShadowPass(const RenderFrame& f, const RenderQuality&
     castLoose(f, lightVp, lf);
     for (const StaticBatch* b : batcher.batches())
         if (!heldShadow.holds(*b)) castBatch(*b, lightVp, lf);
-    Matrix4 bias;
-    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-    bias.m[12] = bias.m[13] = 0.5f;
-    bias.m[14] = 0.5f + HeldShadow::depthShift(n);
-    light.shadowMat = bias * lightVp;
+    light.shadowMat = shadowTextureMatrix(lightVp, HeldShadow::depthShift(n));
     light.shadowBox = lf;
 }
 
