@@ -683,6 +683,15 @@ TEST_F(SunShadowTest, TheHeldShadowIsTheOneDrawnDirectly) {
         frame.meshes[mover].world = at(over + Vector3{2, 1.25f, 5}, {1.5f, 2.5f, 1.5f});
         ASSERT_LT(mismatch(), kAlike) << "driving " << i;
     }
+    // Driving back fast, 2.5 m a frame (a few frames a second): the rest of the next map, or a
+    // whole one, at once.
+    for (int i = 0; i < 12; ++i) {
+        const Vector3 over{20 - 2.5f * float(i), 0, 3.75f - 0.2f * float(i)};
+        look(over);
+        frame.meshes[mover].world = at(over + Vector3{-2, 1.25f, 5}, {1.5f, 2.5f, 1.5f});
+        ASSERT_LT(mismatch(), kAlike) << "driving fast " << i;
+    }
+    look({20, 0, 3.75f});
     // A post put up (loose, merged after 30 frames, then held) and one taken away.
     frame.meshes.push_back(post({18, 0, 6}, 4, 1.5f));
     for (int i = 0; i < 45; ++i) ASSERT_LT(mismatch(), kAlike) << "a post put up " << i;
