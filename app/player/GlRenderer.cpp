@@ -542,15 +542,18 @@ void GlRenderer::Impl::castBatch(const StaticBatch& b, const Matrix4& lightVp, c
 // batches with what moves drawn over it, or all of it drawn (maps too large to hold twice more).
 void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
     light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
+    const bool held = light.shadows && holdsShadows && HeldShadow::holdable(q.shadowMapSize);
+    if (!held) {  // the held maps are not kept where they are not used (a level without shadows)
+        for (HeldDepth& h : heldShadows) h.release();
+        heldShadow.reset();
+    }
     if (!light.shadows) return;
     ensureShadowMap(q.shadowMapSize);
     gl.forget();  // a new map binds its framebuffer outside the cache
-    if (holdsShadows && HeldShadow::holdable(q.shadowMapSize)) {
+    if (held) {
         heldShadowPass(f, q, light);
         return;
     }
-    for (HeldDepth& h : heldShadows) h.release();
-    heldShadow.reset();
     const Matrix4 lightVp = sunViewProjection(q, light.toSun);
     const Frustum lf = Frustum::fromViewProjection(lightVp);
     gl.framebuffer(shadowFbo);
