@@ -9,6 +9,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 
 #include "app/player/CameraMath.h"
 #include "app/player/FontAtlas.h"
@@ -286,6 +287,15 @@ struct GlRenderer::Impl {
     std::string meshError;
     // Scratch kept between frames so drawing allocates nothing once warm.
     std::vector<UiVertex> uiVerts;
+    // Where each UI sprite drawn lately can show (UiGeometry's SpriteCoverage), made on first use
+    // and again when its pixels change; dropped with the sprite.
+    struct Coverage {
+        std::weak_ptr<const TextureData> sprite;
+        uint32_t version = 0;
+        std::unique_ptr<SpriteCoverage> map;
+    };
+    std::unordered_map<const TextureData*, Coverage> coverages;
+    const SpriteCoverage* coverageOf(const TexturePtr& sprite);
     struct Batch {
         GLuint tex;
         int alphaOnly;
@@ -1100,8 +1110,10 @@ void GlRenderer::Impl::addUiElement(const DrawUI& e, const UiTransform& t) {
         font.appendText(e, t, uiVerts);
         tex = atlas, alphaOnly = 1;
     } else {
-        appendImageTriangles(e, t, uiVerts);
-        if (GLuint s = cache.texture(e.sprite, frameNo)) tex = s;
+        // Only a sprite that is there to draw says where the image shows: without one the rect is white.
+        const GLuint s = cache.texture(e.sprite, frameNo);
+        if (s) tex = s;
+        appendImageTriangles(e, t, uiVerts, s ? coverageOf(e.sprite) : nullptr);
     }
     size_t count = uiVerts.size() - first;
     if (count == 0) return;
@@ -1110,6 +1122,17 @@ void GlRenderer::Impl::addUiElement(const DrawUI& e, const UiTransform& t) {
         batches.back().count += count;
     else
         batches.push_back({tex, alphaOnly, first, count});
+}
+
+const SpriteCoverage* GlRenderer::Impl::coverageOf(const TexturePtr& sprite) {
+    if (!sprite) return nullptr;
+    Coverage& c = coverages[sprite.get()];
+    // A sprite gone and another made at its address is a new sprite: the one held has expired.
+    if (!c.map || c.sprite.lock() != sprite || c.version != sprite->version) {
+        c.sprite = sprite, c.version = sprite->version;
+        c.map = std::make_unique<SpriteCoverage>(*sprite);
+    }
+    return c.map.get();
 }
 
 // Rows of the glyph atlas that text of this frame added since the last upload.
@@ -1342,6 +1365,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     glBindVertexArray(0);
     r.gl.program(0);
     if (r.frameNo % 120 == 0) {
+        std::erase_if(r.coverages, [](const auto& c) { return c.second.sprite.expired(); });
         r.cache.evict(r.frameNo, evictAfterFrames);
         r.arrays.evict(r.frameNo, evictAfterFrames);
     }

@@ -172,7 +172,6 @@ void StaticBatcher::update(const std::vector<DrawMesh>& meshes) {
 void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
     loose_.clear();
     for (auto& [key, g] : groups_) g.members.clear(), g.slots.clear(), g.signature = 0;
-    stillForNext_.clear();
     for (uint32_t i = 0; i < uint32_t(meshes.size()); ++i) {
         const DrawMesh& m = meshes[i];
         if (!mergeable(m)) {
@@ -183,10 +182,9 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
         // still mesh's texture before their storage is first made, and make it once.
         const TextureSlot slot = placeTexture ? placeTexture(m.texture) : TextureSlot{};
         const uint64_t h = poseHash(m);
-        auto it = stillFor_.find(h);
-        const int frames = (it == stillFor_.end() ? 0 : it->second) + 1;
-        int& next = stillForNext_[h];
-        next = std::max(next, frames);
+        Still& still = stillFor_[h];
+        if (still.seen != frame_) still.frames = (still.seen == frame_ - 1 ? still.frames : 0) + 1, still.seen = frame_;
+        const int frames = still.frames;
         if (frames < settleFrames) {
             loose_.push_back(i);
             continue;
@@ -198,7 +196,7 @@ void StaticBatcher::sortIntoGroups(const std::vector<DrawMesh>& meshes) {
         // (freed and placed again) merges the batch again.
         g.signature = mix(mix(g.signature, h), uint64_t(uint32_t(slot.layer)));
     }
-    std::swap(stillFor_, stillForNext_);
+    if (frame_ % 128 == 0) std::erase_if(stillFor_, [&](const auto& s) { return s.second.seen != frame_; });
 }
 
 // A group whose members changed is merged again (or, past this frame's merges, drawn loose until

@@ -86,7 +86,14 @@ class StaticBatcher {
         uint64_t signature = 0;
         int64_t lastUsed = 0;
     };
-    std::unordered_map<uint64_t, int> stillFor_, stillForNext_;  // pose hash -> frames unchanged
+    // Pose hash -> frames it has been seen unchanged, up to the frame it was last seen. Updated
+    // in place (a frame makes no map nodes once the scene stands); poses not seen lately are
+    // dropped now and then.
+    struct Still {
+        int frames = 0;
+        int64_t seen = -1;
+    };
+    std::unordered_map<uint64_t, Still> stillFor_;
     std::unordered_map<uint64_t, Group> groups_;                 // group key -> this frame's members
     std::unordered_map<uint64_t, Cached> cache_;
     std::vector<const StaticBatch*> current_;

@@ -35,13 +35,13 @@ bool TextureArrays::fits(const TextureData& t) {
     return powerOfTwo(t.width) && powerOfTwo(t.height) && t.width <= 2048 && t.height <= 2048;
 }
 
-TextureArrays::Kind TextureArrays::kindOf(const TextureData& t) {
+TextureArrays::Kind TextureArrays::kindOf(const TextureData& t) const {
     const bool tiled = t.repeat && t.width >= kTiledMin && t.height >= kTiledMin && t.width <= kTiled && t.height <= kTiled;
-    return {tiled ? kTiled : t.width, tiled ? kTiled : t.height, t.repeat, t.filter};
+    return {tiled ? kTiled : t.width, tiled ? kTiled : t.height, t.repeat, t.filter, compact_ && t.fits16Bit};
 }
 
 bool TextureArrays::Kind::operator==(const Array& a) const {
-    return a.width == width && a.height == height && a.repeat == repeat && a.filter == filter;
+    return a.width == width && a.height == height && a.repeat == repeat && a.filter == filter && a.compact == compact;
 }
 
 int TextureArrays::arrayFor(const TextureData& t) {
@@ -60,6 +60,8 @@ int TextureArrays::arrayFor(const TextureData& t) {
     Array a;
     a.width = k.width, a.height = k.height, a.repeat = k.repeat, a.filter = k.filter;
     a.levels = k.filter ? mipLevels(k.width, k.height) : 1;
+    a.compact = k.compact;
+    a.format = k.compact ? GL_RGB565 : GL_RGBA8;
     arrays_.push_back(std::move(a));
     return int(arrays_.size()) - 1;
 }
@@ -69,7 +71,7 @@ TextureSlot TextureArrays::place(const TexturePtr& texture, int64_t frame) {
         auto w = std::make_shared<TextureData>();
         w->name = "white layer";
         w->width = arrays_[0].width, w->height = arrays_[0].height;
-        w->repeat = arrays_[0].repeat, w->filter = arrays_[0].filter;
+        w->repeat = arrays_[0].repeat, w->filter = arrays_[0].filter, w->fits16Bit = arrays_[0].compact;
         const size_t bytes = size_t(w->width) * size_t(w->height) * 4;
         w->painter = [bytes](std::vector<uint8_t>& rgba) { rgba.assign(bytes, 255); };
         white_ = std::move(w);
@@ -118,7 +120,12 @@ bool TextureArrays::upload(const TexturePtr& data, int64_t frame, TextureSlot* s
     if (!e.uploaded) {
         Array& a = arrays_[size_t(s.array)];
         ensureStorage(a);
-        uploadLayer(a, s.layer, data ? *data : *white_, e.cutout);
+        if (!uploadLayer(a, s.layer, data ? *data : *white_, e.cutout)) {
+            widen(s.array, data ? data.get() : white_.get());  // uploads this layer too
+            if (slot) *slot = s;
+            if (cutout) *cutout = entries_[data ? data.get() : white_.get()].cutout;
+            return true;
+        }
         a.filled[size_t(s.layer)] = true;
         e.uploaded = true;
         ++layerUploads;
@@ -126,6 +133,73 @@ bool TextureArrays::upload(const TexturePtr& data, int64_t frame, TextureSlot* s
     if (slot) *slot = s;
     if (cutout) *cutout = e.cutout;
     return true;
+}
+
+GLenum TextureArrays::arrayFormat(int array) const {
+    return array >= 0 && size_t(array) < arrays_.size() && arrays_[size_t(array)].id ? arrays_[size_t(array)].format
+                                                                                     : GLenum(0);
+}
+
+std::vector<uint16_t> TextureArrays::toRgb565Dithered(const uint8_t* rgba, int w, int h) {
+    std::vector<uint16_t> out(size_t(w) * size_t(h));
+    // Floyd-Steinberg in 1/16ths of a level; rows and error wrap round, as the texture repeats.
+    std::vector<int> err(size_t(w) * 3 * 2, 0);
+    const int steps[3] = {31, 63, 31};
+    for (int y = 0; y < h; ++y) {
+        int* cur = &err[size_t(y & 1) * size_t(w) * 3];
+        int* next = &err[size_t((y + 1) & 1) * size_t(w) * 3];
+        std::fill(next, next + size_t(w) * 3, 0);
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = rgba + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            unsigned q[3];
+            for (int c = 0; c < 3; ++c) {
+                const int want = p[c] * 16 + cur[size_t(x) * 3 + size_t(c)];  // 1/16 level
+                const int s = std::clamp((want * steps[c] + 255 * 8) / (255 * 16), 0, steps[c]);
+                q[c] = unsigned(s);
+                const int e = want - s * 255 * 16 / steps[c];
+                const size_t l = size_t((x + w - 1) % w) * 3 + size_t(c), r = size_t((x + 1) % w) * 3 + size_t(c),
+                             m = size_t(x) * 3 + size_t(c);
+                cur[r] += e * 7 / 16;
+                next[l] += e * 3 / 16;
+                next[m] += e * 5 / 16;
+                next[r] += e / 16;
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = uint16_t(q[0] << 11 | q[1] << 5 | q[2]);
+        }
+    }
+    return out;
+}
+
+std::vector<uint16_t> TextureArrays::toRgb565(const uint8_t* rgba, size_t texels) {
+    std::vector<uint16_t> out(texels);
+    for (size_t i = 0; i < texels; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        const unsigned r = (p[0] * 31u + 127u) / 255u, g = (p[1] * 63u + 127u) / 255u, b = (p[2] * 31u + 127u) / 255u;
+        out[i] = uint16_t(r << 11 | g << 5 | b);
+    }
+    return out;
+}
+
+// Every layer that was uploaded, and `adding`'s, is painted and uploaded again into RGBA8 storage;
+// the array keeps its index and layers.
+void TextureArrays::widen(int array, const TextureData* adding) {
+    Array& a = arrays_[size_t(array)];
+    if (a.id) glDeleteTextures(1, &a.id);
+    a.id = 0, a.capacity = 0;
+    a.format = GL_RGBA8;
+    ensureStorage(a);
+    for (auto& [key, e] : entries_) {
+        if (e.slot.array != array) continue;
+        const TexturePtr owner = e.owner.lock();
+        const bool wanted = e.uploaded || key == adding;
+        a.filled[size_t(e.slot.layer)] = false;
+        e.uploaded = false;
+        if (!owner || !wanted) continue;
+        uploadLayer(a, e.slot.layer, *owner, e.cutout);
+        a.filled[size_t(e.slot.layer)] = true;
+        e.uploaded = true;
+        ++layerUploads;
+    }
 }
 
 GLuint TextureArrays::arrayId(int array) const {
@@ -179,7 +253,7 @@ void TextureArrays::ensureStorage(Array& a) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D_ARRAY, id);
-    glTexStorage3D(GL_TEXTURE_2D_ARRAY, a.levels, GL_RGBA8, a.width, a.height, capacity);
+    glTexStorage3D(GL_TEXTURE_2D_ARRAY, a.levels, a.format, a.width, a.height, capacity);
     // The same wrap and filters as GpuCache gives a plain texture of these settings.
     const GLint wrap = a.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, wrap);
@@ -202,9 +276,12 @@ void TextureArrays::ensureStorage(Array& a) {
 
 // Level 0 from the pixels, then each mip level made from the one above (generating them on the
 // array would redo every layer).
-void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout) {
+bool TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout) {
     const std::vector<uint8_t>& rgba = t.pixels();
     cutout = false;
+    bool opaque = true;
+    for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+    if (!opaque && a.format != GL_RGBA8) return false;
     for (size_t i = 3; i < size_t(t.width) * size_t(t.height) * 4 && !cutout; i += 4) cutout = rgba[i] < 128;
     // A smaller texture repeated across the layer (see kTiled).
     std::vector<uint8_t> tiled;
@@ -219,16 +296,28 @@ void TextureArrays::uploadLayer(Array& a, int layer, const TextureData& t, bool&
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glBindTexture(GL_TEXTURE_2D_ARRAY, a.id);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, a.width, a.height, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    // The mip levels as GpuCache makes a plain texture's (Mipmaps.h).
+    // Each level made from the full 8 bits of the one above (Mipmaps.h, as GpuCache makes a plain
+    // texture's), then stored in the array's format: a 16-bit level rounds those texels.
+    auto put = [&](int level, int w, int h, const uint8_t* texels) {
+        if (a.format == GL_RGB565) {
+            const std::vector<uint16_t> packed =
+                t.dither16Bit ? toRgb565Dithered(texels, w, h) : toRgb565(texels, size_t(w) * size_t(h));
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                            packed.data());
+        } else {
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        }
+    };
+    put(0, a.width, a.height, pixels);
     std::vector<uint8_t> level(pixels, pixels + size_t(a.width) * size_t(a.height) * 4);
     int w = a.width, h = a.height;
     for (int l = 1; l < a.levels; ++l) {
         level = halveRgba(level, w, h, w, h);
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, l, 0, 0, layer, w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        put(l, w, h, level.data());
     }
     // The GL copy is what is drawn from now on (see GpuCache::upload).
     t.dropPixels();
+    return true;
 }
 
 // One mip level of an array layer into a layer of another array, through a read framebuffer; the

@@ -7,7 +7,10 @@
 // texture's (Mipmaps.h), so it looks the same. Layers of textures gone or unused for a while are given to
 // others; a small array that runs out of layers is made larger with its layers copied over (its
 // GL name changes: ask for it when binding), a large one is followed by another of its kind. Textures that do not fit (sizes not a power of two) keep
-// the plain path (GpuCache::texture). Needs a current GL ES 3.0 context.
+// the plain path (GpuCache::texture). Textures that look the same in 16-bit colour
+// (TextureData::fits16Bit) share arrays of their own stored in 16 bits a texel (RGB565, half the
+// memory of RGBA8) while every texture in them is opaque; the first with a texel less than opaque
+// makes its array RGBA8, its layers painted and uploaded again. Needs a current GL ES 3.0 context.
 #include <GLES3/gl3.h>
 
 #include <cstdint>
@@ -48,6 +51,15 @@ public:
     // GL_LINEAR_MIPMAP_NEAREST (the nearest level, half the texel reads). Applies to every array,
     // made or to come.
     void setMipmapFilter(GLint minFilter);
+    // Whether textures placed from now on that fit 16-bit colour go into 16-bit arrays; off,
+    // every texture goes into RGBA8 ones.
+    void setCompact(bool on) { compact_ = on; }
+    // The storage format of an array: GL_RGB565 or GL_RGBA8 (0 for none).
+    GLenum arrayFormat(int array) const;
+    // Packs RGBA8 texels into RGB565, each channel rounded to the nearest step (alpha dropped).
+    static std::vector<uint16_t> toRgb565(const uint8_t* rgba, size_t texels);
+    // The same, each texel's rounding passed on to its neighbours, so an area keeps its mean.
+    static std::vector<uint16_t> toRgb565Dithered(const uint8_t* rgba, int w, int h);
 
     size_t arrayCount() const { return arrays_.size(); }
     size_t placedCount() const { return entries_.size(); }
@@ -58,6 +70,8 @@ private:
     struct Array {
         int width = 0, height = 0, levels = 1;
         bool repeat = true, filter = true;
+        bool compact = false;          // for textures that fit 16-bit colour
+        GLenum format = GL_RGBA8;      // GL_RGB565 for those while every layer uploaded is opaque
         GLuint id = 0;
         int capacity = 0;              // layers of the GL storage
         int reserved = 0;              // layers handed out so far (the next new one)
@@ -74,13 +88,16 @@ private:
     // The array a texture goes into: its own size, or the shared size of small repeating ones.
     struct Kind {
         int width, height;
-        bool repeat, filter;
+        bool repeat, filter, compact;
         bool operator==(const Array& a) const;
     };
-    static Kind kindOf(const TextureData& t);
+    Kind kindOf(const TextureData& t) const;
     int arrayFor(const TextureData& t);
     void ensureStorage(Array& a);
-    void uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout);
+    // False (nothing uploaded) when the texture is not opaque and the array is 16-bit.
+    bool uploadLayer(Array& a, int layer, const TextureData& t, bool& cutout);
+    // Remakes a 16-bit array as RGBA8, painting and uploading its layers again, and `adding`'s.
+    void widen(int array, const TextureData* adding);
     void copyLevel(GLuint from, int fromLayer, int level, GLuint to, int toLayer, int w, int h);
 
     std::vector<Array> arrays_;
@@ -89,6 +106,7 @@ private:
     GLuint readFbo_ = 0;
     GLint maxLayers_ = 0;
     GLint minFilter_ = GL_LINEAR_MIPMAP_LINEAR;
+    bool compact_ = true;
 };
 
 }  // namespace pv

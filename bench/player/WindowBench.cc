@@ -10,7 +10,12 @@
 // renderer, and the driver's vertex work and binning; the rest is the driver's rasteriser
 // threads).
 //
-//   parvolo_window_bench [--frames N] [--scene NAME] [--quality N]
+//   parvolo_window_bench [--frames N] [--scene NAME] [--quality N] [--still N]
+//
+// --still N: drive the chase untimed, then draw its last frame N times over (no engine frame in
+// between) and time those. The same picture every time: a renderer change's cost with far less
+// noise than a moving path gives on a shared machine (run it on one core with LP_NUM_THREADS=0,
+// where the CPU time is all the drawing).
 //
 // Run it under `taskset -c 0-3` with `LP_NUM_THREADS=4` for a four-core figure.
 #include <GLES3/gl3.h>
@@ -65,7 +70,7 @@ void orbit(DrawCamera& cam, Vector3 centre, int frame, int frames) {
     cam.position = centre + Vector3{0, 28, 0} - (cam.rotation * Vector3::forward()) * 30.0f;
 }
 
-int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFrames) {
+int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFrames, int stillFrames) {
     GlContext gl;
     GlContextOptions o;
     o.width = 1280, o.height = 720, o.hidden = true;
@@ -99,11 +104,20 @@ int runChild(const std::string& scene, int quality, int chaseFrames, int orbitFr
     std::vector<double> draws, triangles;
     Result r;
     Vector3 centre;
+    if (stillFrames > 0) {
+        for (int i = 0; i < chaseFrames; ++i) {
+            drive(engine->input(), i);
+            engine->frame(dt);
+        }
+        orbitFrames = 0, chaseFrames = stillFrames;
+    }
     const double cpu0 = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (int i = 0; i < chaseFrames + orbitFrames; ++i) {
         auto t0 = Clock::now();
-        drive(engine->input(), i);
-        engine->frame(dt);
+        if (stillFrames == 0) {
+            drive(engine->input(), i);
+            engine->frame(dt);
+        }
         RenderFrame& f = engine->renderFrame();
         f.windowWidth = 1280, f.windowHeight = 720;
         if (DrawCamera* cam = mainCamera(f)) {
@@ -136,23 +150,28 @@ int main(int argc, char** argv) {
     using namespace pv::bench;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    int chase = 300, orbitFrames = 120;
+    int chase = 300, orbitFrames = 120, still = 0;
     std::vector<std::string> scenes = {pv::Scenes::Career, pv::Scenes::Parking, pv::Scenes::FreeRide};
     std::vector<int> levels = {0, 1, 2, 3, 4, 5};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--child" && i + 2 < argc) return runChild(argv[i + 1], std::atoi(argv[i + 2]), chase, orbitFrames);
+        if (a == "--child" && i + 2 < argc) return runChild(argv[i + 1], std::atoi(argv[i + 2]), chase, orbitFrames, still);
         if (a == "--frames" && i + 1 < argc) chase = std::max(1, std::atoi(argv[++i]) - orbitFrames);
+        else if (a == "--still" && i + 1 < argc) still = std::max(0, std::atoi(argv[++i]));
         else if (a == "--scene" && i + 1 < argc) scenes = {argv[++i]};
         else if (a == "--quality" && i + 1 < argc) levels = {std::atoi(argv[++i])};
         else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--scene NAME] [--quality N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--scene NAME] [--quality N] [--still N]\n", argv[0]);
             return 2;
         }
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("window frame, 1280x720, %d chase + %d orbit frames, LP_NUM_THREADS=%s\n", chase, orbitFrames,
-                threads ? threads : "(unset)");
+    if (still > 0)
+        std::printf("window frame, 1280x720, the chase's frame %d drawn %d times, LP_NUM_THREADS=%s\n", chase, still,
+                    threads ? threads : "(unset)");
+    else
+        std::printf("window frame, 1280x720, %d chase + %d orbit frames, LP_NUM_THREADS=%s\n", chase, orbitFrames,
+                    threads ? threads : "(unset)");
     std::printf("%-15s %-9s %9s %9s %9s %9s %7s %7s %10s %10s %7s %9s\n", "scene", "quality", "median", "p99",
                 "cpu", "main cpu", "draws", "max", "triangles", "max", "meshes", "peak MiB");
     int failed = 0;
@@ -161,7 +180,9 @@ int main(int argc, char** argv) {
             TempFolder tmp;
             const std::string out = tmp.path() + "/out.txt";
             ChildRun run = runSelf(
-                {"--frames", std::to_string(chase + orbitFrames), "--child", scene, std::to_string(level)}, out);
+                {"--frames", std::to_string(chase + orbitFrames), "--still", std::to_string(still), "--child", scene,
+                 std::to_string(level)},
+                out);
             std::ifstream in(out);
             std::string line, result;
             while (std::getline(in, line))

@@ -64,9 +64,11 @@ class Image {
 // A texture whose size is known now and whose pixels `paint` makes the first time something
 // reads them (a run that never draws or hit-tests it never pays).
 inline TexturePtr lazyTexture(const std::string& name, int w, int h, bool repeat,
-                              std::function<void(Image&)> paint) {
+                              std::function<void(Image&)> paint, bool fits16Bit = false,
+                              bool dither16Bit = false) {
     auto t = std::make_shared<TextureData>();
     t->name = name;
+    t->fits16Bit = fits16Bit, t->dither16Bit = dither16Bit;
     t->width = w;
     t->height = h;
     t->repeat = repeat;

@@ -21,11 +21,15 @@ Color hex(const char* s) {
 
 // Every description is read and checked now, so a bad one fails the scene's load; the pixels are
 // painted the first time something reads them (a headless run that never draws never pays).
-TexturePtr lazy(Params& p, int defW, int defH, bool repeat, std::function<void(Image&)> paint) {
+// `fits16Bit` and `dither16Bit` (see TextureData): the flat colours, stripes, checks, window grids
+// and model atlases fit 16-bit colour as they are; the ground's faint noise (asphalt, lanes,
+// pavement, grass, water) bands in 16 bits unless dithered; gradients keep 8 bits.
+TexturePtr lazy(Params& p, int defW, int defH, bool repeat, std::function<void(Image&)> paint,
+                bool fits16Bit = false, bool dither16Bit = false) {
     int w = p.integer("width", defW, 1, 4096);
     int h = p.integer("height", defH, 1, 4096);
     p.finish();
-    return lazyTexture(p.type(), w, h, repeat, std::move(paint));
+    return lazyTexture(p.type(), w, h, repeat, std::move(paint), fits16Bit, dither16Bit);
 }
 
 float fract(float x) {
@@ -35,8 +39,8 @@ float fract(float x) {
 const bool regSolid = Assets::registerTexture("solid", [](const nlohmann::json& d) {
     Params p(d, "texture");
     Color c = p.color("color", Color::white());
-    return lazy(p, 4, 4, true,
-                [=](Image& img) { img.each([&](int x, int y, float, float) { img.at(x, y) = c; }); });
+    return lazy(
+        p, 4, 4, true, [=](Image& img) { img.each([&](int x, int y, float, float) { img.at(x, y) = c; }); }, true);
 });
 
 const bool regStripes = Assets::registerTexture("stripes", [](const nlohmann::json& d) {
@@ -49,7 +53,7 @@ const bool regStripes = Assets::registerTexture("stripes", [](const nlohmann::js
             int along = vertical ? x : y;
             img.at(x, y) = colors[size_t(along / band) % colors.size()];
         });
-    });
+    }, true);
 });
 
 const bool regChecker = Assets::registerTexture("checker", [](const nlohmann::json& d) {
@@ -61,7 +65,7 @@ const bool regChecker = Assets::registerTexture("checker", [](const nlohmann::js
             int cx = int(u * float(cells)), cy = int((1 - v) * float(cells));
             img.at(x, y) = colors[size_t((cx + cy) & 1)];
         });
-    });
+    }, true);
 });
 
 const bool regGradient = Assets::registerTexture("gradient", [](const nlohmann::json& d) {
@@ -110,7 +114,7 @@ const bool regWindows = Assets::registerTexture("windows", [](const nlohmann::js
             if (ly > 0.8f && ly < 0.86f && lx > 0.12f && lx < 0.88f) c = shade(wall, 1.12f);  // sill
             img.at(x, y) = c;
         });
-    });
+    }, true);
 });
 
 const bool regLanes = Assets::registerTexture("lanes", [](const nlohmann::json& d) {
@@ -142,7 +146,7 @@ const bool regLanes = Assets::registerTexture("lanes", [](const nlohmann::json& 
             }
             img.at(x, y) = c;
         });
-    });
+    }, true, true);
 });
 
 const bool regAsphalt = Assets::registerTexture("asphalt", [](const nlohmann::json& d) {
@@ -159,7 +163,7 @@ const bool regAsphalt = Assets::registerTexture("asphalt", [](const nlohmann::js
             float speck = fine > 0.97f ? 0.25f : 0.0f;
             img.at(x, y) = shade(color, 1 + grain * (broad - 0.5f) + grain * 0.5f * (fine - 0.5f) + speck);
         });
-    });
+    }, true, true);
 });
 
 const bool regPavement = Assets::registerTexture("pavement", [](const nlohmann::json& d) {
@@ -180,7 +184,7 @@ const bool regPavement = Assets::registerTexture("pavement", [](const nlohmann::
             Color c = shade(color, tint * grain);
             img.at(x, y) = Color::lerp(joint, c, Mathf::clamp01(distPx - 1.0f));
         });
-    });
+    }, true, true);
 });
 
 const bool regGrass = Assets::registerTexture("grass", [](const nlohmann::json& d) {
@@ -197,7 +201,7 @@ const bool regGrass = Assets::registerTexture("grass", [](const nlohmann::json& 
             c.g = std::min(1.0f, c.g + 0.05f * (broad - 0.5f));
             img.at(x, y) = c;
         });
-    });
+    }, true, true);
 });
 
 const bool regWater = Assets::registerTexture("water", [](const nlohmann::json& d) {
@@ -216,7 +220,7 @@ const bool regWater = Assets::registerTexture("water", [](const nlohmann::json& 
             Color c = shade(color, 0.9f + 0.08f * w);
             img.at(x, y) = Color::lerp(c, highlight, crest * 0.7f);
         });
-    });
+    }, true, true);
 });
 
 // --- model atlases --------------------------------------------------------------------------------
@@ -284,7 +288,7 @@ const bool regPaint = Assets::registerTexture("paint", [](const nlohmann::json& 
             if (t < 0.06f) c = shade(c, 0.85f);  // skirt shadow
             img.at(x, y) = c;
         });
-    });
+    }, true);
 });
 
 const std::map<std::string, std::vector<const char*>>& palettePresets() {
@@ -335,7 +339,7 @@ const bool regPalette = Assets::registerTexture("palette", [](const nlohmann::js
         img.each([&](int x, int y, float, float v) {
             if (v >= kSwatchTop) img.at(x, y) = slots[0];
         });
-    });
+    }, true);
 });
 
 }  // namespace

@@ -22,6 +22,12 @@ struct TextureData {
     std::function<void(std::vector<uint8_t>& rgba)> painter;
     bool repeat = true;  // wrap mode for world textures; sprites clamp
     bool filter = true;  // bilinear + mipmaps
+    // Looks the same in 16-bit colour (RGB565, steps of 1/31 and 1/63): flat colours and strong
+    // edges, no faint gradients or low-contrast grain (those band). A renderer may store such a
+    // texture in half the memory.
+    bool fits16Bit = false;
+    // Fits 16-bit colour once its rounding is spread over neighbouring texels (dithered): fine grain.
+    bool dither16Bit = false;
     // Nine-slice insets in pixels (left, top, right, bottom): a UI image drawn larger or smaller
     // than the sprite keeps these edges at their size and stretches only the middle. All zero: the
     // whole sprite stretches.

@@ -421,6 +421,40 @@ TEST_F(GlRendererTest, UiImageSitsInItsCornerAndSpritesBlendByAlpha) {
     EXPECT_TRUE(near(p.at(135, 90), {0, 0, 0}));
 }
 
+// An image is drawn only where its sprite can show (round buttons, the wheel's ring): the same
+// pixels as its whole rect, drawn large, turned, and small enough to read the sprite's mip levels.
+TEST_F(GlRendererTest, AnImageDrawnOnlyWhereItsSpriteShowsGivesThePixelsOfItsWholeRect) {
+    auto ring = std::make_shared<TextureData>();
+    ring->width = ring->height = 64;
+    ring->repeat = false;  // filtered and mipmapped, as UI sprites are
+    ring->rgba.assign(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float r = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+            uint8_t* t = &ring->rgba[(size_t(y) * 64 + x) * 4];
+            t[0] = uint8_t(x * 4), t[1] = uint8_t(y * 4), t[2] = 200;
+            t[3] = r >= 13 && r <= 21 ? uint8_t(255 - (x + y)) : 0;  // a soft ring, clear elsewhere
+        }
+    RenderFrame f = emptyFrame(160, 120, {0.1f, 0.3f, 0.2f, 1});
+    const float rects[][4] = {{4, 4, 110, 110}, {100, 10, 50, 50}, {120, 70, 24, 24}, {90, 80, 11, 11}};
+    for (const auto& r : rects) {
+        DrawUI e = uiImage(r[0], r[1], r[2], r[3], {1, 1, 1, 0.8f});
+        e.sprite = ring;
+        e.rotationDeg = r[2] == 50 ? 30.0f : 0.0f;
+        f.ui.push_back(e);
+    }
+    const Pixels covered = draw(f);
+    for (DrawUI& e : f.ui) e.fill = DrawUI::Fill::Horizontal;  // a full fill: the whole rect, always
+    const Pixels whole = draw(f);
+    int differ = 0, most = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i) {
+        const int d = std::abs(int(whole.rgba[i]) - int(covered.rgba[i]));
+        differ += d > 0, most = std::max(most, d);
+    }
+    EXPECT_LE(most, 1) << differ << " channels differ";
+    EXPECT_LT(differ, 20);
+}
+
 TEST_F(GlRendererTest, RadialFillHalfFromTheBottomClockwiseCoversTheLeftHalf) {
     RenderFrame f = emptyFrame(160, 120, {0, 0, 0, 1});
     DrawUI e = uiImage(40, 20, 80, 80, Color::white());

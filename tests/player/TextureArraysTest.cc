@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "app/player/GlRenderer.h"
 #include "app/player/StaticBatcher.h"
 #include "tests/player/PlayerTestScene.h"
@@ -13,9 +17,9 @@ namespace pv::test {
 namespace {
 
 // A texture of one colour; `filter` gives it mipmaps, so a small box on screen reads a lower level.
-TexturePtr solid(Color c, int w = 8, int h = 8, bool filter = true) {
+TexturePtr solid(Color c, int w = 8, int h = 8, bool filter = true, bool fits16Bit = false) {
     auto t = std::make_shared<TextureData>();
-    t->width = w, t->height = h, t->filter = filter;
+    t->width = w, t->height = h, t->filter = filter, t->fits16Bit = fits16Bit;
     for (int i = 0; i < w * h; ++i)
         t->rgba.insert(t->rgba.end(), {uint8_t(c.r * 255), uint8_t(c.g * 255), uint8_t(c.b * 255), 255});
     return t;
@@ -218,8 +222,12 @@ TEST_F(TextureArraysDrawTest, SmallRepeatingTexturesShowTheSameInALargerLayer) {
 
 // Textures are freed when unused and others take their layers; an array that runs out of layers
 // is made anew, larger, with the layers it had copied over. Every box keeps its own colour,
-// loose and merged, before and after.
-TEST_F(TextureArraysDrawTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
+// loose and merged, before and after; in RGBA8 arrays and in 16-bit ones.
+class TextureArraysGrowTest : public TextureArraysDrawTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TextureArraysGrowTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
+    const bool fits16Bit = GetParam();
+    auto solid = [&](Color c, int w, int h) { return test::solid(c, w, h, true, fits16Bit); };
     RenderFrame f = frame();
     const std::vector<float> xs = {-7, -5, -3, -1, 1, 3, 5, 7};
     std::vector<Color> colours;
@@ -277,6 +285,114 @@ TEST_F(TextureArraysDrawTest, LayersSurviveEvictionPlacingAgainAndGrowing) {
     renderer_->evictAfterFrames = 600;
     SCOPED_TRACE("the first back, merged");
     expectColours(back, xs, colours);
+    for (size_t i = 0; i < arrays.arrayCount(); ++i) {
+        if (arrays.arrayId(int(i))) {
+            EXPECT_EQ(arrays.arrayFormat(int(i)), fits16Bit ? GLenum(GL_RGB565) : GLenum(GL_RGBA8));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextureArraysGrowTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Rgb565" : "Rgba8"; });
+
+// Each channel to its nearest 16-bit step, packed red high, blue low.
+TEST(TextureArraysRgb565Test, ChannelsRoundToTheNearestStep) {
+    struct Case {
+        uint8_t r, g, b;
+        uint16_t packed;
+    };
+    const std::vector<Case> cases = {{0, 0, 0, 0},          {255, 255, 255, 0xffff}, {255, 0, 0, 0xf800},
+                                     {0, 255, 0, 0x07e0},   {0, 0, 255, 0x001f},     {128, 128, 128, 0x8410},
+                                     {4, 2, 4, 0x0000},     {5, 3, 5, 0x0821}};  // 4/255 is under half a step of 1/31
+    for (const Case& c : cases) {
+        const uint8_t texel[4] = {c.r, c.g, c.b, 17};
+        EXPECT_EQ(TextureArrays::toRgb565(texel, 1)[0], c.packed) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+}
+
+// Dithered, a flat area keeps its mean to within half a level where plain rounding moves it up to
+// half a step (4 levels), and every texel stays on one of the two steps either side of its colour.
+TEST(TextureArraysRgb565Test, DitheringKeepsAnAreasMeanColour) {
+    const std::vector<std::array<uint8_t, 3>> colours = {{4, 2, 251}, {59, 59, 59}, {128, 200, 17}};
+    const int w = 32, h = 16;
+    for (const auto& c : colours) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {c[0], c[1], c[2], 255});
+        const std::vector<uint16_t> out = TextureArrays::toRgb565Dithered(rgba.data(), w, h);
+        ASSERT_EQ(out.size(), size_t(w * h));
+        const int shift[3] = {11, 5, 0}, steps[3] = {31, 63, 31};
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0;
+            for (uint16_t t : out) {
+                const int s = (t >> shift[k]) & steps[k];
+                const double v = s * 255.0 / steps[k];
+                EXPECT_LT(std::fabs(v - c[size_t(k)]), 255.0 / steps[k] + 1e-9) << "channel " << k;
+                sum += v;
+            }
+            EXPECT_NEAR(sum / double(w * h), c[size_t(k)], 0.5) << int(c[0]) << "," << int(c[1]) << "," << int(c[2])
+                                                                 << " channel " << k;
+        }
+    }
+}
+
+// Textures that fit 16-bit colour go into 16-bit arrays, others of the same size into RGBA8 ones:
+// each box shows its colour, the 16-bit one rounded to its steps at every mip level read, the
+// other exactly.
+TEST_F(TextureArraysDrawTest, TexturesThatFit16BitColourShareA16BitArray) {
+    RenderFrame f = frame();
+    const Color c{4 / 255.0f, 2 / 255.0f, 251 / 255.0f, 1};  // half a 16-bit step off, or nearly
+    const Color rounded{0, 0, 1, 1};
+    f.meshes = {boxAhead(-4, solid(c, 64, 64, true, true)), boxAhead(4, solid(c, 64, 64, true, false))};
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        const Color sixteen = p.at(int(columnOf(-4)), 60), full = p.at(int(columnOf(4)), 60);
+        EXPECT_TRUE(near(sixteen, rounded, 0.01f)) << sixteen.r << "," << sixteen.g << "," << sixteen.b;
+        EXPECT_TRUE(near(full, c, 0.01f)) << full.r << "," << full.g << "," << full.b;
+    }
+    const TextureArrays& arrays = renderer_->arrays();
+    std::vector<GLenum> formats;
+    for (size_t i = 0; i < arrays.arrayCount(); ++i) formats.push_back(arrays.arrayFormat(int(i)));
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), GLenum(GL_RGB565)), 1);
+    EXPECT_EQ(std::count(formats.begin(), formats.end(), GLenum(GL_RGBA8)), 1);
+}
+
+// A texture with see-through texels placed in a 16-bit array makes it RGBA8: the layers already
+// there are painted and uploaded again and keep their colours, and the new one's clear texels are
+// cut out (the background shows through them).
+TEST_F(TextureArraysDrawTest, ATextureWithAlphaMakesItsSixteenBitArrayFullColour) {
+    RenderFrame f = frame();
+    const Color background = f.cameras[0].background;
+    auto painted = std::make_shared<TextureData>();  // painted again after its pixels were dropped
+    painted->width = painted->height = 32, painted->fits16Bit = true;
+    painted->painter = [](std::vector<uint8_t>& rgba) {
+        rgba.clear();
+        for (int i = 0; i < 32 * 32; ++i) rgba.insert(rgba.end(), {255, 0, 0, 255});
+    };
+    auto halfClear = std::make_shared<TextureData>();  // the left half clear, the right half green
+    halfClear->width = halfClear->height = 32, halfClear->fits16Bit = true;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) halfClear->rgba.insert(halfClear->rgba.end(), {0, 255, 0, uint8_t(x < 16 ? 0 : 255)});
+    f.meshes = {boxAhead(-5, painted, 3)};
+    for (int i = 0; i < 40; ++i) draw(f, 0);
+    const TextureArrays& arrays = renderer_->arrays();
+    ASSERT_EQ(arrays.arrayCount(), 1u);
+    EXPECT_EQ(arrays.arrayFormat(0), GLenum(GL_RGB565));
+    EXPECT_FALSE(painted->painted()) << "its pixels dropped once uploaded";
+    f.meshes.push_back(boxAhead(5, halfClear, 3));
+    for (int i = 0; i < 40; ++i) {
+        Pixels p = draw(f, 0);
+        if (i != 0 && i != 39) continue;
+        SCOPED_TRACE(i == 0 ? "loose" : "merged");
+        EXPECT_EQ(arrays.arrayCount(), 1u) << "the same array, its layers kept";
+        EXPECT_EQ(arrays.arrayFormat(0), GLenum(GL_RGBA8));
+        EXPECT_TRUE(near(p.at(int(columnOf(-5)), 60), Color::red()));
+        // One side of the textured face shows the green half, the other the background.
+        const Color a = p.at(int(columnOf(4.25f)), 60), b = p.at(int(columnOf(5.75f)), 60);
+        EXPECT_TRUE((near(a, Color::green()) && near(b, background)) || (near(b, Color::green()) && near(a, background)))
+            << a.r << "," << a.g << "," << a.b << " / " << b.r << "," << b.g << "," << b.b;
+    }
 }
 
 // A large array that runs out of layers is not copied into a larger one: the textures that come

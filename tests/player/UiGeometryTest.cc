@@ -1,9 +1,11 @@
-// UI image geometry: fills, rotation about the pivot.
+// UI image geometry: fills, rotation about the pivot, slices, and images drawn only where their
+// sprite can show.
 #include "app/player/UiGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace pv {
 namespace {
@@ -168,6 +170,100 @@ TEST(UiGeometry, NineSlicedImageKeepsItsCornerSize) {
     std::vector<UiVertex> v;
     appendImageTriangles(e, UiTransform{}, v);
     EXPECT_EQ(v.size(), 6u);
+}
+
+// A size x size sprite, clear but for a ring of opaque texels between two radii round its centre.
+std::shared_ptr<TextureData> ringSprite(int size, float inner, float outer) {
+    auto t = std::make_shared<TextureData>();
+    t->width = t->height = size;
+    t->rgba.assign(size_t(size) * size_t(size) * 4, 0);
+    t->repeat = false;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float r = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f);
+            if (r >= inner && r <= outer) t->rgba[(size_t(y) * size + x) * 4 + 3] = 255;
+        }
+    return t;
+}
+
+TEST(SpriteCoverage, FindsTheTexelsThatShowInAnyRectangle) {
+    auto t = ringSprite(64, 20, 28);  // texels (32 +- 20..28, 32)
+    SpriteCoverage c(*t);
+    EXPECT_TRUE(c.any(0, 0, 64, 64));
+    EXPECT_FALSE(c.any(24, 24, 40, 40)) << "the hole in the middle";
+    EXPECT_FALSE(c.any(0, 0, 8, 8)) << "a corner";
+    EXPECT_TRUE(c.any(56, 30, 59, 34)) << "on the ring at the right";
+    EXPECT_TRUE(c.any(-100, 30, 8, 34)) << "clamped to the sprite: the ring at the left";
+    EXPECT_FALSE(c.any(70, 0, 90, 64)) << "outside the sprite";
+    TextureData unpainted;
+    unpainted.width = unpainted.height = 16;
+    EXPECT_TRUE(SpriteCoverage(unpainted).any(0, 0, 1, 1)) << "no pixels to judge by: anywhere";
+}
+
+// Drawn by its coverage, an image leaves out what cannot show, and covers every pixel whose texel
+// (or a neighbour the filter reads) is not clear: magnified, minified, turned, and nine-sliced.
+TEST(UiGeometry, AnImageIsDrawnOverEveryPixelItsSpriteShowsAtAndNotOverItsClearParts) {
+    const auto sprite = ringSprite(64, 13, 21);
+    const SpriteCoverage cov(*sprite);
+    struct Case {
+        float size, rotation;
+        bool hollow;  // the middle left out (minified, the filter reads too far round it)
+        bool whole;   // drawn too small to leave anything out
+    } cases[] = {{256, 0, true, false}, {128, 0, true, false}, {128, 30, true, false}, {40, 0, false, false},
+                 {3, 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " px, turned " << c.rotation);
+        DrawUI e = rect(10, 20, c.size, c.size);
+        e.sprite = sprite;
+        e.rotationDeg = c.rotation;
+        std::vector<UiVertex> v;
+        appendImageTriangles(e, UiTransform{}, v, &cov);
+        const float cx = 10 + c.size / 2, cy = 20 + c.size / 2, rad = c.rotation * Mathf::Deg2Rad;
+        int missed = 0;
+        for (float ly = 0.5f; ly < c.size; ly += 1)
+            for (float lx = 0.5f; lx < c.size; lx += 1) {
+                // The texel this pixel of the unturned rect shows, and the pixel where it lands turned.
+                const int tx = int(lx / c.size * 64), ty = int(ly / c.size * 64);
+                if (!sprite->rgba[(size_t(ty) * 64 + tx) * 4 + 3]) continue;
+                const float dx = 10 + lx - cx, dy = 20 + ly - cy;
+                const float px = cx + std::cos(rad) * dx - std::sin(rad) * dy, py = cy + std::sin(rad) * dx + std::cos(rad) * dy;
+                missed += !covers(v, px, py);
+            }
+        EXPECT_EQ(missed, 0);
+        const float whole = c.size * c.size;
+        if (c.whole) {
+            EXPECT_NEAR(area(v), whole, 0.01f);
+        } else {
+            EXPECT_LT(area(v), whole);
+            EXPECT_FALSE(covers(v, 10.5f, 20.5f)) << "a corner";
+        }
+        if (c.hollow) {
+            EXPECT_FALSE(covers(v, cx, cy)) << "the hole";
+        }
+    }
+    // Nine-sliced: a frame whose middle is clear. Its border band is covered all round, the middle not.
+    auto frame = std::make_shared<TextureData>();
+    frame->width = frame->height = 64;
+    frame->rgba.assign(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x < 12 || y < 12 || x >= 52 || y >= 52) frame->rgba[(size_t(y) * 64 + x) * 4 + 3] = 255;
+    for (float& b : frame->border) b = 16;
+    const SpriteCoverage frameCov(*frame);
+    DrawUI e = rect(0, 0, 200, 160);
+    e.sprite = frame;
+    e.sliceScale = 1;
+    std::vector<UiVertex> v;
+    appendImageTriangles(e, UiTransform{}, v, &frameCov);
+    for (float t = 0.5f; t < 12; t += 1)
+        for (float a = 0.5f; a < 200; a += 7) {
+            EXPECT_TRUE(covers(v, a, t) && covers(v, a, 160 - t)) << a << "," << t;
+            if (a < 160) {
+                EXPECT_TRUE(covers(v, t, a) && covers(v, 200 - t, a)) << t << "," << a;
+            }
+        }
+    EXPECT_FALSE(covers(v, 100, 80));
+    EXPECT_LT(area(v), 200 * 160 * 0.5f);
 }
 
 }  // namespace
