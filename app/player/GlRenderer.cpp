@@ -18,6 +18,7 @@
 #include "app/player/GlState.h"
 #include "app/player/GpuCache.h"
 #include "app/player/HeldMap.h"
+#include "app/player/HeldShadow.h"
 #include "app/player/StaticBatcher.h"
 #include "app/player/TextureArrays.h"
 #include "app/player/UiGeometry.h"
@@ -150,6 +151,7 @@ struct CameraView {
 // The state each pass draws with (see GlState.h).
 constexpr PassState kFrameClear{.depthWrite = true};
 constexpr PassState kShadowCasters{.depthTest = true, .depthWrite = true, .polygonOffset = true};
+constexpr PassState kHeldShadowCasters{.depthTest = true, .depthWrite = true, .polygonOffset = true, .scissor = true};
 constexpr PassState kCameraClear{.depthWrite = true, .scissor = true};
 constexpr PassState kSky{.depthTest = true, .scissor = true};  // at the far plane: where nothing is
 constexpr PassState kOpaqueMeshes{.depthTest = true, .depthWrite = true, .cullBack = true, .scissor = true};
@@ -230,6 +232,40 @@ struct GlRenderer::Impl {
     };
     HeldPicture heldPicture;
     Target heldDrawing;
+    // The sun's held maps of what stands still (see HeldShadow.h): the one shown, whose window is
+    // copied into the frame's map, and the next, drawn a strip a frame. Never sampled: depth
+    // renderbuffers of the frame map's format, so the copy is a plain one.
+    struct HeldDepth {
+        GLuint fbo = 0, depth = 0;
+        int size = 0;
+        void release() {
+            if (fbo) glDeleteFramebuffers(1, &fbo);
+            if (depth) glDeleteRenderbuffers(1, &depth);
+            *this = HeldDepth{};
+        }
+        void ensure(int texels) {
+            if (fbo && size == texels) return;
+            release();
+            size = texels;
+            glGenFramebuffers(1, &fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glGenRenderbuffers(1, &depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, kShadowDepth, size, size);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+    };
+    HeldDepth heldShadows[2];
+    int shownShadow = 0;  // which of heldShadows is shown
+    HeldShadow heldShadow;
+    int64_t heldShadowFrame = -2;  // the last frame the held maps were used
+    bool holdsShadows = true;      // GlRenderer::holdsShadows, this frame
+    // The shadow maps' depth: 2.7 mm steps over the Medium map's 180 m (3.7 mm over a held map's
+    // 240 m) against a compare bias of 27 cm; half the memory of 24 bits.
+    static constexpr GLenum kShadowDepth = GL_DEPTH_COMPONENT16;
     // Drawn with the level's own samples (none below High: a line thinner than a texel shows or
     // not as it did drawn straight into the map); depth in 4 mm steps over the map camera's 260 m.
     static constexpr GLenum kHeldDepth = GL_DEPTH_COMPONENT16;
@@ -284,14 +320,20 @@ struct GlRenderer::Impl {
         final.release();
         heldPicture.release();
         heldDrawing.release();
+        for (HeldDepth& h : heldShadows) h.release();
         cache.clear();
         arrays.clear();
     }
 
     FrameLight frameLight(const RenderFrame& f, const RenderQuality& q) const;
     void sortCameras(const RenderFrame& f);
+    Vector3 shadowFocus(const RenderQuality& q) const;
     Matrix4 sunViewProjection(const RenderQuality& q, Vector3 toSun) const;
     void shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
+    void heldShadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light);
+    void castShadow(const GpuMesh& g, const Matrix4& mvp, GLsizei indices);
+    void castLoose(const RenderFrame& f, const Matrix4& lightVp, const Frustum& lf);
+    void castBatch(const StaticBatch& b, const Matrix4& lightVp, const Frustum& lf);
     void drawCameraView(const RenderFrame& f, const RenderQuality& q, const FrameLight& light, const DrawCamera& cam,
                         const CameraView& view);
     bool heldProgramBuilt();
@@ -374,7 +416,7 @@ struct GlRenderer::Impl {
         if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
+        glTexStorage2D(GL_TEXTURE_2D, 1, kShadowDepth, size, size);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -454,58 +496,136 @@ void GlRenderer::Impl::sortCameras(const RenderFrame& f) {
 
 // Shadows follow the main camera (the deepest full-screen one): a box around what it looks at,
 // seen from the sun.
-Matrix4 GlRenderer::Impl::sunViewProjection(const RenderQuality& q, Vector3 toSun) const {
+Vector3 GlRenderer::Impl::shadowFocus(const RenderQuality& q) const {
     const DrawCamera* main = cameras.front();
     for (const DrawCamera* c : cameras)
         if (c->vw >= 0.99f && c->vh >= 0.99f) main = c;
-    const float radius = 30.0f * std::sqrt(q.shadowMapSize / 1024.0f);
-    Vector3 focus = main->position + (main->rotation * Vector3::forward()) * (radius * 0.6f);
-    Vector3 eye = focus + toSun * (radius * 3);
-    Vector3 up = std::fabs(toSun.y) > 0.95f ? Vector3::forward() : Vector3::up();
-    return orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, up);
+    return main->position + (main->rotation * Vector3::forward()) * (HeldShadow::radius(q.shadowMapSize) * 0.6f);
 }
 
-// The depth of every shadow caster the sun's box holds, loose and merged.
-void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
-    light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
-    if (!light.shadows) return;
-    const Matrix4 lightVp = sunViewProjection(q, light.toSun);
-    const Frustum lf = Frustum::fromViewProjection(lightVp);
+Matrix4 GlRenderer::Impl::sunViewProjection(const RenderQuality& q, Vector3 toSun) const {
+    const float radius = HeldShadow::radius(q.shadowMapSize);
+    Vector3 focus = shadowFocus(q);
+    Vector3 eye = focus + toSun * (radius * 3);
+    return orthographic(radius, radius, 0.1f, radius * 6) * viewMatrix(eye, -toSun, HeldShadow::sunUp(toSun));
+}
 
-    ensureShadowMap(q.shadowMapSize);
-    gl.forget();  // a new map binds its framebuffer outside the cache
-    gl.framebuffer(shadowFbo);
-    gl.viewport(0, 0, shadowSize, shadowSize);
-    gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
-    gl.clear(false, true);
-    gl.program(depth.id());
-    auto cast = [&](const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
-        glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, indices, g.indexType, nullptr);
-        drawIssued(indices);
-        ++stats.drawCalls;
-        stats.triangles += indices / 3;
-        ++stats.shadowCasters;
-    };
+// World to the shadow map's texture space (0..1, depth shifted by `depthShift`) from its clip space.
+static Matrix4 shadowTextureMatrix(const Matrix4& lightVp, float depthShift) {
+    Matrix4 bias;
+    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
+    bias.m[12] = bias.m[13] = 0.5f;
+    bias.m[14] = 0.5f + depthShift;
+    return bias * lightVp;
+}
+
+void GlRenderer::Impl::castShadow(const GpuMesh& g, const Matrix4& mvp, GLsizei indices) {
+    glUniformMatrix4fv(depthMvp, 1, GL_FALSE, mvp.m);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, indices, g.indexType, nullptr);
+    drawIssued(indices);
+    ++stats.drawCalls;
+    stats.triangles += indices / 3;
+    ++stats.shadowCasters;
+}
+
+// The loose meshes that cast into the box `lf` of `lightVp`.
+void GlRenderer::Impl::castLoose(const RenderFrame& f, const Matrix4& lightVp, const Frustum& lf) {
     for (uint32_t i : batcher.loose()) {
         const DrawMesh& m = f.meshes[i];
         if (!m.castShadows || m.unlit || m.color.a < 0.5f) continue;
         const GpuMesh* g = cache.mesh(m.mesh, frameNo);
         if (!g) continue;
         if (!lf.intersectsSphere(m.world.multiplyPoint(g->center), g->radius * maxScale(m.world))) continue;
-        cast(*g, lightVp * m.world, g->indexCount);
+        castShadow(*g, lightVp * m.world, g->indexCount);
     }
-    // A batch's casters are the front of its indices.
-    for (const StaticBatch* b : batcher.batches()) {
-        if (!b->castShadows || b->unlit || !lf.intersectsBox(b->boundsMin, b->boundsMax)) continue;
-        if (const GpuMesh* g = cache.mesh(b->mesh, frameNo))
-            cast(*g, lightVp, std::min(g->indexCount, GLsizei(b->casterIndices)));
+}
+
+// A batch's casters (the front of its indices), if it casts into the box `lf`.
+void GlRenderer::Impl::castBatch(const StaticBatch& b, const Matrix4& lightVp, const Frustum& lf) {
+    if (!b.castShadows || b.unlit || !lf.intersectsBox(b.boundsMin, b.boundsMax)) return;
+    if (const GpuMesh* g = cache.mesh(b.mesh, frameNo))
+        castShadow(*g, lightVp, std::min(g->indexCount, GLsizei(b.casterIndices)));
+}
+
+// The depth of every shadow caster the sun's box holds, loose and merged: from a held map of the
+// batches with what moves drawn over it, or all of it drawn (maps too large to hold twice more).
+void GlRenderer::Impl::shadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
+    light.shadows = q.shadows && f.sun.shadows && q.shadowMapSize > 0 && !cameras.empty() && !f.meshes.empty();
+    const bool held = light.shadows && holdsShadows && HeldShadow::holdable(q.shadowMapSize);
+    if (!held) {  // the held maps are not kept where they are not used (a level without shadows)
+        for (HeldDepth& h : heldShadows) h.release();
+        heldShadow.reset();
     }
-    Matrix4 bias;
-    bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
-    bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
-    light.shadowMat = bias * lightVp;
+    if (!light.shadows) return;
+    ensureShadowMap(q.shadowMapSize);
+    gl.forget();  // a new map binds its framebuffer outside the cache
+    if (held) {
+        heldShadowPass(f, q, light);
+        return;
+    }
+    const Matrix4 lightVp = sunViewProjection(q, light.toSun);
+    const Frustum lf = Frustum::fromViewProjection(lightVp);
+    gl.framebuffer(shadowFbo);
+    gl.viewport(0, 0, shadowSize, shadowSize);
+    gl.apply(kShadowCasters);  // no culling: thin and open meshes cast too
+    gl.clear(false, true);
+    gl.program(depth.id());
+    castLoose(f, lightVp, lf);
+    for (const StaticBatch* b : batcher.batches()) castBatch(*b, lightVp, lf);
+    light.shadowMat = shadowTextureMatrix(lightVp, 0);
+    light.shadowBox = lf;
+}
+
+// The held maps brought up to date (the shown one whole, or strips of the next), the frame's
+// window of the shown one copied into the frame's map, and over it what moves and the batches the
+// shown map does not hold.
+void GlRenderer::Impl::heldShadowPass(const RenderFrame& f, const RenderQuality& q, FrameLight& light) {
+    const int n = q.shadowMapSize;
+    const HeldShadow::Step step =
+        heldShadow.plan(light.toSun, n, shadowFocus(q), batcher.batches(), heldShadowFrame == frameNo - 1);
+    heldShadowFrame = frameNo;
+    if (step.wholeNow || step.stripTo > step.stripFrom) {
+        const int t = step.box.texels, k = HeldShadow::kStrips;
+        if (step.completes) shownShadow = 1 - shownShadow;
+        HeldDepth& into = heldShadows[step.wholeNow || step.completes ? shownShadow : 1 - shownShadow];
+        into.ensure(t);
+        gl.forget();  // a new map binds its framebuffer outside the cache
+        const int row0 = step.wholeNow ? 0 : step.stripFrom * t / k, row1 = step.wholeNow ? t : step.stripTo * t / k;
+        const Matrix4 vp = HeldShadow::heldViewProjection(step.box);
+        // Culled by the frustum of those rows alone: clip y of [-1, 1] narrowed to theirs.
+        Matrix4 crop;
+        const float scale = float(t) / float(row1 - row0);
+        crop.m[5] = scale;
+        crop.m[13] = -(-1.0f + float(row0 + row1) / float(t)) * scale;
+        const Frustum rows = Frustum::fromViewProjection(crop * vp);
+        gl.framebuffer(into.fbo);
+        gl.viewport(0, 0, t, t);
+        gl.scissorBox(0, row0, t, row1 - row0);
+        gl.apply(kHeldShadowCasters);
+        gl.clear(false, true);
+        gl.program(depth.id());
+        for (const StaticBatch* b : batcher.batches())
+            if (heldShadow.drawnHolds(*b, step)) castBatch(*b, vp, rows);
+    }
+    const HeldDepth& shown = heldShadows[shownShadow];
+    const HeldShadowWindow& w = step.window;
+    gl.apply(kShadowCasters);  // blits are clipped by the scissor test too
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    gl.forget();
+    glBlitFramebuffer(w.x, w.y, w.x + n, w.y + n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+
+    const Matrix4 lightVp = HeldShadow::frameViewProjection(heldShadow.shownBox(), w);
+    const Frustum lf = Frustum::fromViewProjection(lightVp);
+    gl.framebuffer(shadowFbo);
+    gl.viewport(0, 0, n, n);
+    gl.apply(kShadowCasters);
+    gl.program(depth.id());
+    castLoose(f, lightVp, lf);
+    for (const StaticBatch* b : batcher.batches())
+        if (!heldShadow.holds(*b)) castBatch(*b, lightVp, lf);
+    light.shadowMat = shadowTextureMatrix(lightVp, HeldShadow::depthShift(n));
     light.shadowBox = lf;
 }
 
@@ -1222,6 +1342,7 @@ void GlRenderer::render(const RenderFrame& frame, const RenderQuality& q, int wi
     // C library keeps of them once freed goes back to the system instead of staying resident.
     if (r.batcher.rebuilds != rebuilds) malloc_trim(0);
 #endif
+    r.holdsShadows = holdsShadows;
     r.shadowPass(frame, q, light);
 
     r.sceneFbo = separateScene ? r.scene.fbo : r.out;

@@ -6,7 +6,8 @@
 // does. Every call needs the same current GL ES 3.0 context.
 //
 // How it is put together (GlRenderer.cpp): `render()` sizes the targets, lets the StaticBatcher
-// merge what stands still, and calls one function per pass in order: shadowPass, then per camera
+// merge what stands still, and calls one function per pass in order: shadowPass (a copy of a held
+// map of what stands still with what moves drawn over it: HeldShadow.h), then per camera
 // drawCamera (clear, collectVisible, opaque meshes front to back with cut-out ones last, the sky
 // where they left the background, transparent meshes back to front, particles; a mini-map instead
 // shows its held picture of what stands still and draws what moves over it: HeldMap.h),
@@ -69,6 +70,9 @@ public:
     // A small camera looking straight down (the mini-map) shows a held picture of what stands still
     // with what moves drawn over it (HeldMap.h); off, it is drawn as any other camera.
     bool holdsMiniMaps = true;
+    // The sun's shadow map is a copy of a held map of what stands still with what moves drawn over
+    // it (HeldShadow.h); off, every caster is drawn into it every frame.
+    bool holdsShadows = true;
     const RendererStats& stats() const { return stats_; }
     const GpuCache& cache() const;
     const TextureArrays& arrays() const;

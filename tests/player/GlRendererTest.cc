@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "app/player/GpuCache.h"
 #include "app/player/PngWriter.h"
@@ -631,6 +633,114 @@ TEST_F(GlRendererTest, ShadowsFromTheSunDarkenTheGroundOnlyWhereTheQualityHasThe
     if (sx > 0) {
         EXPECT_GT(draw(f, 2).at(sx, 60).r, 0.9f);
     }
+}
+
+// The sun's shadow map drawn from a held map of what stands still, with what moves drawn over
+// its copy, against a second renderer that draws every caster into it every frame.
+class SunShadowTest : public GlRendererTest {
+protected:
+    void SetUp() override {
+        GlRendererTest::SetUp();
+        if (IsSkipped()) return;
+        direct_ = std::make_unique<GlRenderer>();
+        std::string error;
+        ASSERT_TRUE(direct_->init(&error)) << error;
+        direct_->holdsShadows = false;
+        frame = emptyFrame(160, 120);
+        frame.sun.direction = -Vector3{0.4f, 0.77f, -0.5f}.normalized();
+        frame.ambient = {0.3f, 0.3f, 0.3f, 1};
+        DrawMesh ground;
+        ground.mesh = planeMesh(400);
+        ground.world = at({0, 0, 0});
+        ground.castShadows = false;  // as the city's ground
+        frame.meshes = {ground};
+        for (int i = 0; i < 24; ++i)  // posts of three heights, unevenly spaced along the drive
+            frame.meshes.push_back(post({float(i % 6) * 7 - 14 + float(i % 4), 0, float(i / 6) * 6 + float(i % 3)},
+                                        1 + float(i % 3) * 2));
+        mover = frame.meshes.size();
+        frame.meshes.push_back(post({0, 0, 4}, 2.5f, 1.5f));
+        look({0, 0, 0});
+    }
+    void TearDown() override { direct_.reset(); }
+    static DrawMesh post(Vector3 foot, float height, float width = 0.8f) {
+        DrawMesh m;
+        m.mesh = boxMesh(1);
+        m.world = at(foot + Vector3{0, height * 0.5f, 0}, {width, height, width});
+        return m;
+    }
+    // The camera 12 m up and 10 m behind `over`, looking down at 50 degrees.
+    void look(Vector3 over) {
+        frame.cameras[0].position = over + Vector3{0, 12, -10};
+        frame.cameras[0].rotation = Quaternion::euler(50, 0, 0);
+    }
+    // The share of pixels of the held picture outside the colours of the same pixel of the direct
+    // one and its neighbours: a shadow edge a texel off is alike, a shadow missing or doubled is not.
+    float mismatch() {
+        const Pixels held = draw(frame, 2);
+        direct_->render(frame, renderQualityFor(2), 160, 120);
+        Pixels d;
+        EXPECT_TRUE(direct_->readPixels(d.rgba, d.w, d.h));
+        int n = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x) {
+                bool alike = false;
+                for (int dy = -1; dy <= 1 && !alike; ++dy)
+                    for (int dx = -1; dx <= 1 && !alike; ++dx)
+                        alike = near(held.at(x, y), d.at(std::clamp(x + dx, 0, 159), std::clamp(y + dy, 0, 119)), 0.2f);
+                n += !alike;
+            }
+        if (float(n) > kAlike * 160 * 120) {
+            saveIfAsked(held, "held_shadow_held");
+            saveIfAsked(d, "held_shadow_direct");
+        }
+        return float(n) / (160 * 120);
+    }
+    // A shadow edge half a texel off (the held map's box is on its texel grid, the direct one is
+    // not) shows in up to ~30 pixels; a mover's shadow missing, in ~100.
+    static constexpr float kAlike = 0.003f;
+    std::unique_ptr<GlRenderer> direct_;
+    RenderFrame frame;
+    size_t mover = 0;
+};
+
+TEST_F(SunShadowTest, TheHeldShadowIsTheOneDrawnDirectly) {
+    // Standing still until the posts are merged and held; the mover never stands still.
+    for (int i = 0; i < 40; ++i) {
+        frame.meshes[mover].world = at({0.05f * float(i % 2), 1.25f, 4}, {1.5f, 2.5f, 1.5f});
+        EXPECT_LT(mismatch(), kAlike) << "settling " << i;
+    }
+    // Driving 30 m at 0.4 m a frame: the held map is drawn again several times on the way, a
+    // strip a frame; the mover keeps ahead of the camera.
+    for (int i = 0; i < 75; ++i) {
+        const Vector3 over{-10 + 0.4f * float(i), 0, 0.05f * float(i)};
+        look(over);
+        frame.meshes[mover].world = at(over + Vector3{2, 1.25f, 5}, {1.5f, 2.5f, 1.5f});
+        ASSERT_LT(mismatch(), kAlike) << "driving " << i;
+    }
+    // Driving back fast, 2.5 m a frame (a few frames a second): the rest of the next map, or a
+    // whole one, at once.
+    for (int i = 0; i < 12; ++i) {
+        const Vector3 over{20 - 2.5f * float(i), 0, 3.75f - 0.2f * float(i)};
+        look(over);
+        frame.meshes[mover].world = at(over + Vector3{-2, 1.25f, 5}, {1.5f, 2.5f, 1.5f});
+        ASSERT_LT(mismatch(), kAlike) << "driving fast " << i;
+    }
+    look({20, 0, 3.75f});
+    // A post put up (loose, merged after 30 frames, then held) and one taken away.
+    frame.meshes.push_back(post({18, 0, 6}, 4, 1.5f));
+    for (int i = 0; i < 45; ++i) ASSERT_LT(mismatch(), kAlike) << "a post put up " << i;
+    frame.meshes.erase(frame.meshes.begin() + 20);
+    --mover;
+    for (int i = 0; i < 5; ++i) ASSERT_LT(mismatch(), kAlike) << "a post taken away " << i;
+    // A post that stood still long enough to be merged moves off (leaves its batch).
+    const size_t leaver = frame.meshes.size() - 1;
+    for (int i = 0; i < 10; ++i) {
+        frame.meshes[leaver].world = at({18 - 0.5f * float(i), 2, 6}, {1.5f, 4, 1.5f});
+        ASSERT_LT(mismatch(), kAlike) << "the leaver " << i;
+    }
+    // A jump across the city.
+    look({-60, 0, 30});
+    EXPECT_LT(mismatch(), kAlike) << "a jump";
 }
 
 // Each level draws with a mesh program holding only what it uses: the shadow taps of the level
