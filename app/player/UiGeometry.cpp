@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace pv {
 
@@ -91,25 +90,20 @@ void emitCoveredQuad(Color colour, float x0, float y0, float x1, float y1, float
                                   int(std::floor(ty0 + th * float(j) / kCells)) - reach,
                                   int(std::ceil(tx0 + tw * float(i + 1) / kCells)) + reach,
                                   int(std::ceil(ty0 + th * float(j + 1) / kCells)) + reach);
-    auto runsOf = [&](int j) {
-        std::vector<std::pair<int, int>> runs;
+    // Rows whose cells show alike make one rect per run of showing cells.
+    for (int j = 0; j < kCells;) {
+        int end = j + 1;
+        while (end < kCells && std::equal(shows[j], shows[j] + kCells, shows[end])) ++end;
         for (int i = 0; i < kCells;) {
             if (!shows[j][i]) {
                 ++i;
                 continue;
             }
-            int end = i;
-            while (end < kCells && shows[j][end]) ++end;
-            runs.emplace_back(i, end);
-            i = end;
+            int run = i;
+            while (run < kCells && shows[j][run]) ++run;
+            quad(i, j, run, end);
+            i = run;
         }
-        return runs;
-    };
-    for (int j = 0; j < kCells;) {
-        const auto runs = runsOf(j);
-        int end = j + 1;
-        while (end < kCells && runsOf(end) == runs) ++end;
-        for (const auto& [i0, i1] : runs) quad(i0, j, i1, end);
         j = end;
     }
 }
